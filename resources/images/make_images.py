@@ -619,7 +619,6 @@ def screw(cv, cx, cy, angle):
     # Cross recess.
     for a in (angle, angle + 90.0):
         s, c = np.sin(np.radians(a)), np.cos(np.radians(a))
-        seg = sd_segment(X, Y, cx - 2.5 * c, cy - 2.5 * s, cx + 2.5 * c, cy + 2.5 * s) - 0.5
         hl = sd_segment(X, Y - 0.6, cx - 2.5 * c, cy - 2.5 * s, cx + 2.5 * c, cy + 2.5 * s) - 0.5
         cv.paint(sl, cov(hl) * cov(d - 3.7), rgb(255, 255, 255), 0.45)
     for a in (angle, angle + 90.0):
