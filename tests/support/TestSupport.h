@@ -1,0 +1,93 @@
+#pragma once
+
+#include "MultiOutSynth.h"
+
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace orvanta::test
+{
+/** Points HOME (and the XDG config folder) at a fresh temporary folder for its lifetime. */
+class ScopedTemporaryHome
+{
+public:
+    ScopedTemporaryHome()
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("orvanta-home", "", false))
+    {
+        folder.createDirectory();
+        remember ("HOME", savedHome, hadHome);
+        remember ("XDG_CONFIG_HOME", savedXdg, hadXdg);
+        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        ::unsetenv ("XDG_CONFIG_HOME");
+    }
+
+    ~ScopedTemporaryHome()
+    {
+        restore ("HOME", savedHome, hadHome);
+        restore ("XDG_CONFIG_HOME", savedXdg, hadXdg);
+        folder.deleteRecursively();
+    }
+
+    const juce::File& path() const { return folder; }
+
+private:
+    static void remember (const char* name, std::string& value, bool& had)
+    {
+        const char* current = std::getenv (name);
+        had = current != nullptr;
+        value = had ? current : "";
+    }
+
+    static void restore (const char* name, const std::string& value, bool had)
+    {
+        if (had)
+            ::setenv (name, value.c_str(), 1);
+        else
+            ::unsetenv (name);
+    }
+
+    juce::File folder;
+    std::string savedHome, savedXdg;
+    bool hadHome = false, hadXdg = false;
+};
+
+/** Item ids and texts of a pop-up menu, in order. */
+struct MenuItemInfo
+{
+    int id;
+    juce::String text;
+    bool isEnabled, isTicked, hasColour;
+    juce::Colour colour;
+};
+
+inline std::vector<MenuItemInfo> itemsOf (const juce::PopupMenu& menu)
+{
+    std::vector<MenuItemInfo> items;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        items.push_back ({ item.itemID, item.text, item.isEnabled, item.isTicked, item.colour != juce::Colour(), item.colour });
+    }
+    return items;
+}
+
+/** The processor's parameter with the given identifier. */
+inline juce::RangedAudioParameter& parameter (MultiOutSynth& synth, const juce::String& id)
+{
+    auto* p = synth.treeState.getParameter (id);
+    if (p == nullptr)
+        throw std::runtime_error (("no parameter " + id).toStdString());
+    return *p;
+}
+
+/** The current value of a parameter in its own range. */
+inline float valueOf (MultiOutSynth& synth, const juce::String& id)
+{
+    auto& p = parameter (synth, id);
+    return p.convertFrom0to1 (static_cast<juce::AudioProcessorParameter&> (p).getValue());
+}
+} // namespace orvanta::test
