@@ -1,0 +1,1 @@
+# Editor tests run under a virtual display (xvfb-run).

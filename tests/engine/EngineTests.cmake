@@ -1,0 +1,6 @@
+# Processor class, construction, parameters and embedded sample facts.
+list(APPEND ORVANTA_ENGINE_TEST_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/ProcessorClassTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ConstructionTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ParameterTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ResourceTests.cpp)

@@ -1,0 +1,2 @@
+# State document tests.
+list(APPEND ORVANTA_ENGINE_TEST_SOURCES)
