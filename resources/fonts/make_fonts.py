@@ -152,16 +152,20 @@ def bar(xa, ya, xb, yb, t, r=0):
     return poly(*[(round(x), round(y), r) for x, y in pts])
 
 
-def chevron(x_tip, y_tip, x_end, half, t):
+def chevron(x_tip, y_tip, x_end, half, t, upright=False):
     """Angle bracket with its point at (x_tip, y_tip) and its two arms ending
-    on the vertical line x = x_end, half the opening height apart."""
+    on the vertical line x = x_end, half the opening height apart.  With
+    upright=True the roles of x and y are swapped: the point is at
+    (y_tip, x_tip) and the arms end on the horizontal line y = x_end."""
     span = abs(x_end - x_tip)
     sgn = 1 if x_end > x_tip else -1
     ln = math.hypot(span, half)
-    a = t * ln / span            # vertical thickness of an arm
-    b = t * ln / half            # horizontal depth of the inner notch
+    a = t * ln / span            # thickness of an arm across the ends' line
+    b = t * ln / half            # depth of the inner notch
     pts = [(x_tip, y_tip), (x_end, y_tip + half), (x_end, y_tip + half - a),
            (x_tip + sgn * b, y_tip), (x_end, y_tip - half + a), (x_end, y_tip - half)]
+    if upright:
+        pts = [(y, x) for x, y in pts]
     return poly(*[(round(x), round(y)) for x, y in pts])
 
 
@@ -998,9 +1002,7 @@ def _bracketright():
 
 @glyph("^")
 def _asciicircum():
-    # a chevron pointing up, made from two strokes
-    return G(slant_box(0, 400, 230, CAP, 90, rising=True),
-             slant_box(230, 400, 460, CAP, 90, rising=False)).sub(rect(-1, 0, 461, 400))
+    return G(chevron(CAP, 220, 400, 220, 90, upright=True))
 
 
 @glyph("_")
