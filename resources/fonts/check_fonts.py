@@ -136,13 +136,13 @@ def winding_runs(contours, y):
     return runs
 
 
-def check_outlines(label, font, cmap, spec):
+def check_outlines(label, font, cmap, face):
     glyph_set = font.getGlyphSet()
     glyf = font["glyf"]
     hmtx = font["hmtx"]
     ymin_all = min(getattr(glyf[g], "yMin", 0) for g in font.getGlyphOrder())
     ymax_all = max(getattr(glyf[g], "yMax", 0) for g in font.getGlyphOrder())
-    names = [".notdef"] + [cmap[cp] for cp in sorted(spec["coverage"]) if cp in cmap]
+    names = [".notdef"] + [cmap[cp] for cp in sorted(face["coverage"]) if cp in cmap]
     for gname in names:
         g = glyf[gname]
         adv, lsb = hmtx[gname]
@@ -179,8 +179,8 @@ def check_outlines(label, font, cmap, spec):
         if bad:
             fail(label, "glyph %s: winding %r on scanline y=%.2f (contour direction or overlap)"
                  % (gname, bad[1], bad[0]))
-        if spec["grid"]:
-            step, offset = spec["grid"]
+        if face["grid"]:
+            step, offset = face["grid"]
             coords = glyf[gname].getCoordinates(glyf)[0]
             flags = glyf[gname].getCoordinates(glyf)[2]
             if any(not (f & 1) for f in flags):
@@ -192,7 +192,7 @@ def check_outlines(label, font, cmap, spec):
     xmaxs = [glyf[g].xMax for g in font.getGlyphOrder() if glyf[g].numberOfContours]
     if (head.xMin, head.yMin, head.xMax, head.yMax) != (min(xmins), ymin_all, max(xmaxs), ymax_all):
         fail(label, "head bounding box does not match the glyphs")
-    for ch, dx, y, expect in spec["probes"]:
+    for ch, dx, y, expect in face["probes"]:
         gname = cmap[ord(ch)]
         x = hmtx[gname][0] / 2 + dx
         pen = PointInsidePen(glyph_set, (x, y))
@@ -201,8 +201,8 @@ def check_outlines(label, font, cmap, spec):
             fail(label, "%r at (%g, %g) should be %s" % (ch, x, y, "ink" if expect else "hollow"))
 
 
-def check_font(spec):
-    label = spec["file"]
+def check_font(face):
+    label = face["file"]
     path = os.path.join(HERE, label)
     try:
         font = TTFont(path)
@@ -213,7 +213,7 @@ def check_font(spec):
         if tag not in font:
             fail(label, "missing table %s" % tag)
             return
-    for nid, want in spec["names"].items():
+    for nid, want in face["names"].items():
         got = name_of(font, nid)
         wants = want if isinstance(want, tuple) else (want,)
         if got not in wants:
@@ -224,14 +224,14 @@ def check_font(spec):
     head, hhea, os2 = font["head"], font["hhea"], font["OS/2"]
     if head.unitsPerEm != 1000:
         fail(label, "unitsPerEm %d" % head.unitsPerEm)
-    a, d = spec["ascent"], spec["descent"]
+    a, d = face["ascent"], face["descent"]
     for what, got, want in [
         ("hhea ascent", hhea.ascent, a), ("hhea descent", hhea.descent, -d),
         ("hhea lineGap", hhea.lineGap, 0),
         ("OS/2 sTypoAscender", os2.sTypoAscender, a), ("OS/2 sTypoDescender", os2.sTypoDescender, -d),
         ("OS/2 sTypoLineGap", os2.sTypoLineGap, 0),
         ("OS/2 usWinAscent", os2.usWinAscent, a), ("OS/2 usWinDescent", os2.usWinDescent, d),
-        ("OS/2 usWeightClass", os2.usWeightClass, spec["weight"]),
+        ("OS/2 usWeightClass", os2.usWeightClass, face["weight"]),
     ]:
         if got != want:
             fail(label, "%s is %r, expected %r" % (what, got, want))
@@ -247,26 +247,27 @@ def check_font(spec):
     if not any((t.platformID, t.platEncID) == (3, 1) for t in fmt4):
         fail(label, "no format 4 (3, 1) cmap subtable")
     for t in font["cmap"].tables:
-        if set(t.cmap) != spec["coverage"]:
-            extra = sorted(set(t.cmap) - spec["coverage"])
-            missing = sorted(spec["coverage"] - set(t.cmap))
+        if set(t.cmap) != face["coverage"]:
+            extra = sorted(set(t.cmap) - face["coverage"])
+            missing = sorted(face["coverage"] - set(t.cmap))
             fail(label, "cmap (%d, %d) coverage: extra %s missing %s"
                  % (t.platformID, t.platEncID,
-                    "".join(map(chr, extra)) or "-", "".join(map(chr, missing)) or "-"))
+                    " ".join("U+%04X" % c for c in extra) or "-",
+                    " ".join("U+%04X" % c for c in missing) or "-"))
     cmap = font.getBestCmap()
     if font.getGlyphOrder()[0] != ".notdef":
         fail(label, "glyph 0 is not .notdef")
-    if len(font.getGlyphOrder()) != len(spec["coverage"]) + 1:
-        fail(label, "%d glyphs, expected %d" % (len(font.getGlyphOrder()), len(spec["coverage"]) + 1))
-    if any(cp not in cmap for cp in spec["coverage"]):
+    if len(font.getGlyphOrder()) != len(face["coverage"]) + 1:
+        fail(label, "%d glyphs, expected %d" % (len(font.getGlyphOrder()), len(face["coverage"]) + 1))
+    if any(cp not in cmap for cp in face["coverage"]):
         return
-    check_outlines(label, font, cmap, spec)
+    check_outlines(label, font, cmap, face)
 
 
 def check_reproducible():
-    spec = importlib.util.spec_from_file_location("make_fonts", os.path.join(HERE, "make_fonts.py"))
-    mod = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(mod)
+    loader = importlib.util.spec_from_file_location("make_fonts", os.path.join(HERE, "make_fonts.py"))
+    mod = importlib.util.module_from_spec(loader)
+    loader.loader.exec_module(mod)
     with tempfile.TemporaryDirectory() as tmp:
         mod.main(["make_fonts.py", tmp])
         for f in FONTS:
@@ -279,8 +280,8 @@ def check_reproducible():
 
 
 def main(argv):
-    for spec in FONTS:
-        check_font(spec)
+    for face in FONTS:
+        check_font(face)
     if "--no-regenerate" not in argv:
         check_reproducible()
     if failures:

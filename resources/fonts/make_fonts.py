@@ -28,7 +28,7 @@ from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPointPen
 
 # 2024-01-01 00:00:00 UTC in seconds since 1904-01-01 (the head epoch).
-FIXED_TIMESTAMP = 3786825600
+FIXED_TIMESTAMP = 3786912000
 VENDOR = "ORVT"
 VERSION = "1.000"
 
@@ -36,10 +36,6 @@ VERSION = "1.000"
 # ---------------------------------------------------------------------------
 # Geometry: exact boolean combination of tagged polygons
 # ---------------------------------------------------------------------------
-
-def _pt(x, y):
-    return (Fraction(x), Fraction(y))
-
 
 class Shape:
     """One or more closed polygons filled with the even-odd rule.
@@ -57,9 +53,6 @@ class Shape:
                 r = v[2] if len(v) > 2 else 0
                 cc.append((Fraction(x), Fraction(y), r))
             self.contours.append(cc)
-
-    def translated(self, dx, dy=0):
-        return Shape([[(x + dx, y + dy, r) for (x, y, r) in c] for c in self.contours])
 
     def contains(self, p):
         px, py = p
@@ -110,21 +103,6 @@ def ring(x0, y0, x1, y1, ro, ri, t, h):
 
 def poly(*pts):
     return Shape([list(pts)])
-
-
-def slant(xb, yb, xt, yt, t):
-    """Straight stroke from (xb, yb) to (xt, yt) (left edge), cut level at both
-    ends, with perpendicular thickness t."""
-    dx, dy = xt - xb, yt - yb
-    w = round(t * math.hypot(dx, dy) / abs(dy))
-    return poly((xb, yb), (xb + w, yb), (xt + w, yt), (xt, yt))
-
-
-def slant_c(xb, yb, xt, yt, t):
-    """Like slant, but the given x positions are the stroke's centre line."""
-    dx, dy = xt - xb, yt - yb
-    w = round(t * math.hypot(dx, dy) / abs(dy))
-    return poly((xb - w / 2, yb), (xb + w / 2, yb), (xt + w / 2, yt), (xt - w / 2, yt))
 
 
 def slant_box(x0, y0, x1, y1, t, rising=True):
@@ -1034,10 +1012,11 @@ def _braceright():
 
 @glyph("~")
 def _asciitilde():
-    lo, hi = 240, 400
-    return G(slant_box(0, lo, 170, hi, 85, rising=True),
-             slant_box(140, lo, 330, hi, 85, rising=False),
-             slant_box(300, lo, 470, hi, 85, rising=True))
+    # a squared wave: one hump up, one hump down
+    return (G(rect(0, 260, 290, 420, (0, 0, 110, 110)),
+              rect(200, 180, 490, 340, (110, 110, 0, 0)))
+            .sub(rect(90, 259, 200, 340, (0, 0, 35, 35)),
+                 rect(290, 260, 400, 341, (35, 35, 0, 0))))
 
 
 @glyph(".notdef", adv=560)

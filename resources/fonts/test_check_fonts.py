@@ -18,9 +18,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def load_checker(directory):
-    spec = importlib.util.spec_from_file_location("check_fonts_copy", os.path.join(directory, "check_fonts.py"))
-    mod = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(mod)
+    loader = importlib.util.spec_from_file_location("check_fonts_copy", os.path.join(directory, "check_fonts.py"))
+    mod = importlib.util.module_from_spec(loader)
+    loader.loader.exec_module(mod)
     return mod
 
 
@@ -28,8 +28,8 @@ def run_checker(directory):
     mod = load_checker(directory)
     mod.HERE = directory
     mod.failures.clear()
-    for spec in mod.FONTS:
-        mod.check_font(spec)
+    for want in mod.FONTS:
+        mod.check_font(want)
     return list(mod.failures)
 
 
@@ -94,9 +94,28 @@ def mutate_missing_char(font):
         t.cmap.pop(ord("~"), None)
 
 
-MUTATIONS = [mutate_reverse_counter, mutate_reverse_all, mutate_overlap, mutate_empty,
-             mutate_name, mutate_weight, mutate_descent, mutate_linegap,
-             mutate_extra_char, mutate_missing_char]
+def mutate_title_caret(font):
+    # the title face must not cover "^" (or anything between "]" and "a")
+    for t in font["cmap"].tables:
+        t.cmap[ord("^")] = "bracketright"
+
+
+def mutate_title_off_grid(font):
+    g = font["glyf"]["E"]
+    x, y = g.coordinates[0]
+    g.coordinates[0] = (x + 30, y)
+
+
+def mutate_title_ascent(font):
+    font["OS/2"].usWinAscent = 750
+
+
+CAPTION, TITLE = "orbitronmedium.ttf", "arcade.ttf"
+MUTATIONS = [(CAPTION, m) for m in (
+    mutate_reverse_counter, mutate_reverse_all, mutate_overlap, mutate_empty,
+    mutate_name, mutate_weight, mutate_descent, mutate_linegap,
+    mutate_extra_char, mutate_missing_char)] + [(TITLE, m) for m in (
+        mutate_title_caret, mutate_title_off_grid, mutate_title_ascent, mutate_reverse_all)]
 
 
 def main():
@@ -106,19 +125,19 @@ def main():
             shutil.copy(os.path.join(HERE, f), tmp)
         if run_checker(tmp):
             problems.append("the committed fonts do not pass: %r" % run_checker(tmp))
-        for mutate in MUTATIONS:
-            case = os.path.join(tmp, mutate.__name__)
+        for target, mutate in MUTATIONS:
+            case = os.path.join(tmp, "%s-%s" % (target, mutate.__name__))
             os.mkdir(case)
-            shutil.copy(os.path.join(tmp, "check_fonts.py"), case)
-            shutil.copy(os.path.join(tmp, "arcade.ttf"), case)
-            font = TTFont(os.path.join(tmp, "orbitronmedium.ttf"))
+            for f in ("check_fonts.py", CAPTION, TITLE):
+                shutil.copy(os.path.join(tmp, f), case)
+            font = TTFont(os.path.join(tmp, target))
             mutate(font)
-            font.save(os.path.join(case, "orbitronmedium.ttf"))
-            found = run_checker(case)
+            font.save(os.path.join(case, target))
+            found = [f for f in run_checker(case) if f.startswith(target)]
             if not found:
-                problems.append("%s was not detected" % mutate.__name__)
+                problems.append("%s on %s was not detected" % (mutate.__name__, target))
             else:
-                print("%-22s -> %s" % (mutate.__name__, found[0]))
+                print("%-22s %-18s -> %s" % (mutate.__name__, target, found[0]))
     for p in problems:
         print("FAIL", p)
     return 1 if problems else 0
