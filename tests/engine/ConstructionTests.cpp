@@ -10,12 +10,7 @@ using orvanta::test::ScopedTemporaryHome;
 
 namespace
 {
-class Construction : public ::testing::Test
-{
-protected:
-    ScopedTemporaryHome home;
-    MultiOutSynth synth;
-};
+using Construction = orvanta::test::FreshProcessor;
 
 const char* const expectedNoteNames[] {
     "C1", "C#1", "D1", "D#1", "E1", "F1", "F#1", "G1", "G#1", "A2", "A#2", "B2",

@@ -14,11 +14,9 @@ using orvanta::test::ScopedTemporaryHome;
 
 namespace
 {
-class Parameters : public ::testing::Test
+class Parameters : public orvanta::test::FreshProcessor
 {
 protected:
-    ScopedTemporaryHome home;
-    MultiOutSynth synth;
     PluginParameters& params = synth.pluginParameters;
 };
 

@@ -8,12 +8,7 @@ using orvanta::test::ScopedTemporaryHome;
 
 namespace
 {
-class ProcessorClass : public ::testing::Test
-{
-protected:
-    ScopedTemporaryHome home;
-    MultiOutSynth synth;
-};
+using ProcessorClass = orvanta::test::FreshProcessor;
 
 juce::AudioProcessor::BusesLayout layoutOf (std::initializer_list<juce::AudioChannelSet> inputs,
                                             std::initializer_list<juce::AudioChannelSet> outputs)

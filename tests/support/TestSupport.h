@@ -2,6 +2,8 @@
 
 #include "MultiOutSynth.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -53,6 +55,14 @@ private:
     juce::File folder;
     std::string savedHome, savedXdg;
     bool hadHome = false, hadXdg = false;
+};
+
+/** A test fixture with a freshly constructed processor whose settings go to a temporary home. */
+class FreshProcessor : public ::testing::Test
+{
+protected:
+    ScopedTemporaryHome home;
+    MultiOutSynth synth;
 };
 
 /** Item ids and texts of a pop-up menu, in order. */
