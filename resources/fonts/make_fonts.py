@@ -26,6 +26,8 @@ from fractions import Fraction
 from fontTools.agl import UV2AGL
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPointPen
+from fontTools.ttLib import newTable
+from fontTools.ttLib.tables._k_e_r_n import KernTable_format_0
 
 # 2024-01-01 00:00:00 UTC in seconds since 1904-01-01 (the head epoch).
 FIXED_TIMESTAMP = 3786912000
@@ -1024,6 +1026,32 @@ def _notdef():
     return G(rect(0, 0, 440, CAP)).sub(rect(70, 70, 370, CAP - 70))
 
 
+# --- kerning ----------------------------------------------------------------
+# Pairs whose shapes leave an optical hole between them.  The pixel face is
+# set on its grid and has none.
+
+def _pairs(lefts, rights, value):
+    return {(a, b): value for a in lefts for b in rights}
+
+
+KERNING = {}
+KERNING.update(_pairs("T", "aceosu", -50))
+KERNING.update(_pairs("T", "rvwxyz", -30))
+KERNING.update(_pairs("TVY", ".,", -70))
+KERNING.update(_pairs("PF", ".,", -60))
+KERNING.update(_pairs("r", ".,", -50))
+KERNING.update(_pairs("T", "-", -40))
+KERNING.update(_pairs("L", "T", -70))
+KERNING.update(_pairs("L", "VY", -60))
+KERNING.update(_pairs("L", "W", -25))
+KERNING.update(_pairs("L", "'\"", -60))
+KERNING.update(_pairs("A", "TVY", -30))
+KERNING.update(_pairs("TVY", "A", -30))
+KERNING.update(_pairs("VY", "aceos", -35))
+KERNING.update(_pairs("EF", "VY", -15))
+KERNING.update(_pairs("k", "aceos", -15))
+
+
 # ---------------------------------------------------------------------------
 # The title face: square pixels on a grid
 # ---------------------------------------------------------------------------
@@ -1198,7 +1226,7 @@ def build_glyph(outline_glyph, adv=None, lsb=SB, rsb=SB, grid=False):
 
 
 def assemble(path, designs, chars, family, style, full, ps, weight, asc, desc,
-             x_height, cap_height, default_sb):
+             x_height, cap_height, default_sb, kerning=None):
     order = [".notdef"] + [glyph_name(c) for c in chars]
     glyphs, metrics, cmap = {}, {}, {}
     for key in [".notdef"] + list(chars):
@@ -1255,6 +1283,14 @@ def assemble(path, designs, chars, family, style, full, ps, weight, asc, desc,
         ulCodePageRange2=0,
     )
     fb.setupPost(keepGlyphNames=True)
+    if kerning:
+        sub = KernTable_format_0()
+        sub.coverage = 1            # horizontal kerning
+        sub.kernTable = {(glyph_name(a), glyph_name(b)): v for (a, b), v in sorted(kerning.items())}
+        kern = newTable("kern")
+        kern.version = 0
+        kern.kernTables = [sub]
+        fb.font["kern"] = kern
     fb.updateHead(created=FIXED_TIMESTAMP, modified=FIXED_TIMESTAMP,
                   fontRevision=float(VERSION), macStyle=0, lowestRecPPEM=8)
     fb.font.recalcTimestamp = False
@@ -1269,7 +1305,7 @@ def build_caption_face(path):
     if missing:
         raise SystemExit("caption face lacks glyphs for %r" % "".join(missing))
     assemble(path, V, PRINTABLE, "Orbitron", "Regular", "Orbitron-Medium",
-             "Orbitron-Medium", 500, 750, 250, XH, CAP, SB)
+             "Orbitron-Medium", 500, 750, 250, XH, CAP, SB, KERNING)
 
 
 def build_title_face(path):
