@@ -1,6 +1,7 @@
 // Processor core: construction, the simple overrides, bus rules and the plug-in entry point.
 
 #include "MultiOutSynth.h"
+#include "PluginEditor.h"
 
 const juce::Identifier MultiOutSynth::treeStateType { "OrvantaTrial" };
 
@@ -191,5 +192,5 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 
 juce::AudioProcessorEditor* MultiOutSynth::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new Corvane2AudioProcessorEditor (*this);
 }
