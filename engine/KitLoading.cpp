@@ -96,47 +96,77 @@ int MultiOutSynth::pitchOfTrack (int trackIndex) const noexcept
     return pitches[static_cast<size_t> (trackIndex)]->load (std::memory_order_relaxed);
 }
 
-bool MultiOutSynth::rebuildTrackSound (int trackIndex, LockWait lockWait)
+juce::SynthesiserSound::Ptr MultiOutSynth::buildTrackSound (const void* data, int size, int note, int pitch)
 {
-    const auto t = static_cast<size_t> (trackIndex);
-    auto& lock = trackRebuildLock[t];
-
-    if (lockWait == LockWait::wait)
-        lock.enter();
-    else if (! lock.tryEnter())
-        return false;
-
-    struct ExitAtEnd
-    {
-        juce::SpinLock& heldLock;
-        ~ExitAtEnd() { heldLock.exit(); }
-    } exitAtEnd { lock };
-
-    const auto note = assignedNote[t].load();
-    trackNote[t] = note;
-
     // The embedded samples live for the whole program, so the stream reads them in place.
-    auto stream = std::make_unique<juce::MemoryInputStream> (sampleData[t], static_cast<size_t> (sampleSize[t]), false);
+    auto stream = std::make_unique<juce::MemoryInputStream> (data, static_cast<size_t> (size), false);
     std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (std::move (stream)));
 
-    // An unreadable sample keeps the previous sound, which still answers to its old note.
     if (reader == nullptr)
-        return true;
-
-    const auto pitch = pitchOfTrack (trackIndex);
+        return nullptr;
 
     juce::BigInteger noteSet;
     // Notes are kept within MIDI's 0 to 127 wherever they come from, so the set stays small.
     noteSet.setBit (note);
 
-    juce::SynthesiserSound::Ptr sound = new juce::SamplerSound ("Voice", *reader, noteSet, note - pitch,
-                                                                attackSeconds, releaseSeconds, maxSampleSeconds);
-    auto& synth = trackSynth[t];
+    return new juce::SamplerSound ("Voice", *reader, noteSet, note - pitch, attackSeconds, releaseSeconds,
+                                   maxSampleSeconds);
+}
+
+void MultiOutSynth::installTrackSound (size_t trackIndex, const juce::SynthesiserSound::Ptr& sound, int pitch)
+{
+    // Voices still playing the previous sound keep their own reference and play it to its end.
+    auto& synth = trackSynth[trackIndex];
     synth.removeSound (0);
-    trackSound[t] = sound;
+    trackSound[trackIndex] = sound;
     synth.addSound (sound);
-    builtPitch[t] = pitch;
+    builtPitch[trackIndex] = pitch;
+}
+
+bool MultiOutSynth::rebuildTrackSound (int trackIndex, LockWait lockWait)
+{
+    const auto t = static_cast<size_t> (trackIndex);
+    auto& lock = trackRebuildLock[t];
+
+    if (lockWait == LockWait::tryOnly)
+    {
+        // Audio thread: it holds the track for the whole rebuild, so a message-thread swap of the
+        // same track waits for it; if such a swap is under way, the installed sound plays.
+        const juce::SpinLock::ScopedTryLockType tryLock (lock);
+        if (! tryLock.isLocked())
+            return false;
+
+        const auto note = assignedNote[t].load();
+        trackNote[t] = note;
+        const auto pitch = pitchOfTrack (trackIndex);
+
+        // An unreadable sample keeps the previous sound, which still answers to its old note.
+        if (const auto sound = buildTrackSound (sampleData[t], sampleSize[t], note, pitch))
+            installTrackSound (t, sound, pitch);
+
+        return true;
+    }
+
+    // Message thread: the only writer of the sample table, so it reads it without the lock and
+    // decodes without holding the track; the audio thread is kept out only during the swap.
+    const auto note = assignedNote[t].load();
+    trackNote[t] = note;
+    const auto pitch = pitchOfTrack (trackIndex);
+
+    if (const auto sound = buildTrackSound (sampleData[t], sampleSize[t], note, pitch))
+    {
+        const juce::SpinLock::ScopedLockType swapLock (lock);
+        installTrackSound (t, sound, pitch);
+    }
+
     return true;
+}
+
+void MultiOutSynth::rebuildTracksWithChangedPitch()
+{
+    for (int t = 0; t < numTracks; ++t)
+        if (pitchOfTrack (t) != builtPitch[static_cast<size_t> (t)].load())
+            rebuildTrackSound (t, LockWait::wait);
 }
 
 void MultiOutSynth::changenote()

@@ -16,10 +16,12 @@
     reverb stages; tracks 1, 6, 7 and 8 render straight into the output.
 
     Threads: everything runs on the message thread except processBlock (audio thread). A track's
-    sound is rebuilt on the message thread (kit load, note change) and on the audio thread (pitch
-    change). The two never meet inside one track: every rebuild holds the track's rebuild lock; the
-    message thread waits for it, the audio thread only tries it and, if a kit load is busy with that
-    track, plays the installed sound and retries at the next note-on.
+    sound is rebuilt on the message thread (kit load, note change, and a pitch change soon after it
+    happens) and on the audio thread (a note-on that finds the pitch changed and the sound not yet
+    rebuilt). The two never meet inside one track: every swap of a sound holds the track's rebuild
+    lock. The message thread decodes without it and takes it only for the swap; the audio thread
+    only tries it and, if the message thread is swapping that track's sound at that moment, plays
+    the installed sound and retries at the next note-on.
 
     The processor also owns the widgets, menus and keyboard state that the editor shows, so they
     keep their state while editors come and go.
@@ -106,6 +108,18 @@ public:
     void showNoteMenu();
 
     //==============================================================================================
+    /** A track's synthesiser: JUCE's, with a voice-stealing search that keeps its candidates on
+        the stack. JUCE 7's frees and regrows a heap list on every steal, and the audio thread
+        steals whenever a track is retriggered while both its voices play (a sampler voice stays
+        busy until its sample ends, even after its release). */
+    class TrackSynthesiser : public juce::Synthesiser
+    {
+    protected:
+        juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int midiChannel,
+                                                  int midiNoteNumber) const override;
+    };
+
+    //==============================================================================================
     // Members, in declaration order. Per-track tables hold track N at index N - 1.
 
     /** The pitch with which each track's installed sound was built (audio thread compares it with
@@ -143,7 +157,7 @@ public:
     juce::Reverb::Parameters reverbParams;
     juce::ApplicationProperties appProperties;
     juce::AudioFormatManager formatManager;
-    std::array<juce::Synthesiser, numTracks> trackSynth;
+    std::array<TrackSynthesiser, numTracks> trackSynth;
     std::array<juce::SynthesiserSound::Ptr, numTracks> trackSound;
 
     //==============================================================================================
@@ -161,6 +175,17 @@ private:
         lock. */
     bool rebuildTrackSound (int trackIndex, LockWait);
 
+    /** Decodes a sample into a track sound answering `note` at `pitch` semitones; null when no
+        registered format can read the sample. Touches no member but the format manager. */
+    juce::SynthesiserSound::Ptr buildTrackSound (const void* data, int size, int note, int pitch);
+
+    /** Swaps a built sound into a track's synthesiser. The caller holds the track's rebuild lock. */
+    void installTrackSound (size_t trackIndex, const juce::SynthesiserSound::Ptr& sound, int pitch);
+
+    /** Message thread: rebuilds every track whose pitch moved since its sound was built, so that
+        a pitch change rarely leaves the decoding to the audio thread's next note-on. */
+    void rebuildTracksWithChangedPitch();
+
     /** The pitch mirror of a track (index 0 to 7). */
     int pitchOfTrack (int trackIndex) const noexcept;
     float volumeOfTrack (int trackIndex) const noexcept;
@@ -176,6 +201,18 @@ private:
     // Scratch buffer for the rewritten MIDI: storage is reserved once and swapped with the
     // block's buffer, so a block allocates nothing for it.
     juce::MidiBuffer rewrittenMidi;
+
+    // Polls the pitch mirrors on the message thread (every writer of a mirror is seen, whichever
+    // path it took). Declared last: it stops before anything it rebuilds is destroyed.
+    struct PitchFollower : private juce::Timer
+    {
+        explicit PitchFollower (MultiOutSynth& owner) : synth (owner) { startTimer (10); }
+        ~PitchFollower() override { stopTimer(); }
+        void timerCallback() override { synth.rebuildTracksWithChangedPitch(); }
+
+        MultiOutSynth& synth;
+    };
+    PitchFollower pitchFollower { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MultiOutSynth)
 };
