@@ -1,2 +1,10 @@
 # Kit loading, offline rendering and thread-safety tests.
-list(APPEND ORVANTA_ENGINE_TEST_SOURCES)
+list(APPEND ORVANTA_ENGINE_TEST_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/AudioTestSupport.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KitLoadingTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RenderingTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/NoteRewriteTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EffectTrackTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VoiceStealingTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AllocationTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ThreadSafetyTests.cpp)

@@ -1,0 +1,121 @@
+// The audio thread plays notes on every track while the message thread loads kits, changes notes,
+// moves parameters, queues pad notes and runs its timers. Under ThreadSanitizer this must report
+// nothing; in every build the processor must end consistent.
+
+#include "AudioTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <random>
+#include <string>
+#include <thread>
+
+using namespace orvanta::test;
+
+TEST (ThreadSafety, AudioAndMessageThreadsShareTheProcessor)
+{
+    ScopedTemporaryHome home;
+    MultiOutSynth synth;
+    for (const auto* id : { "ef3", "ef4", "ef5", "ef6", "hpf", "lpf", "rev" })
+        setParameter (synth, id, 1.0f);
+
+    constexpr int blockSize = 128;
+    constexpr int minimumBlocks = 3000;
+    constexpr int minimumKitLoads = 15;
+    constexpr int minimumOperations = 400;
+    synth.prepareToPlay (44100.0, blockSize);
+
+    std::atomic<bool> messageThreadDone { false };
+    std::atomic<int> blocks { 0 };
+    std::atomic<bool> outputFinite { true };
+
+    std::thread audioThread ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        midi.ensureSize (4096);
+        std::mt19937 random (1);
+        const auto pick = [&] (int low, int high) { return std::uniform_int_distribution<int> (low, high) (random); };
+
+        while (blocks < minimumBlocks || ! messageThreadDone)
+        {
+            midi.clear();
+            for (auto& note : synth.trackNote)
+            {
+                const auto n = note.load();
+                midi.addEvent (juce::MidiMessage::noteOn (1, n, static_cast<juce::uint8> (pick (1, 127))), pick (0, blockSize - 1));
+                if (pick (0, 2) == 0)
+                    midi.addEvent (juce::MidiMessage::noteOff (1, n), pick (0, blockSize - 1));
+            }
+            synth.processBlock (buffer, midi);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < blockSize; ++i)
+                    if (! std::isfinite (buffer.getSample (channel, i)))
+                        outputFinite = false;
+            ++blocks;
+        }
+    });
+
+    std::mt19937 random (2);
+    const auto pick = [&] (int low, int high) { return std::uniform_int_distribution<int> (low, high) (random); };
+    int kitLoads = 0, operations = 0;
+
+    while (kitLoads < minimumKitLoads || operations < minimumOperations || blocks < minimumBlocks)
+    {
+        ++operations;
+        switch (pick (0, 9))
+        {
+            case 0:
+                synth.currentKit = 2;
+                synth.kits();
+                ++kitLoads;
+                break;
+            case 1:
+                synth.keyMapTrack = pick (1, 8);
+                synth.chosenNote = pick (36, 83);
+                synth.changenote();
+                break;
+            case 2:
+            case 3:
+                setParameter (synth, "pitch" + juce::String (pick (1, 8)), static_cast<float> (pick (-6, 6)));
+                break;
+            case 4: setParameter (synth, "vol" + juce::String (pick (1, 8)), static_cast<float> (pick (0, 100)) / 100.0f); break;
+            case 5: setParameter (synth, "high", static_cast<float> (pick (50, 20000))); break;
+            case 6: setParameter (synth, juce::StringArray { "ef3", "ef4", "ef5", "ef6", "hpf", "lpf", "rev" }[pick (0, 6)], static_cast<float> (pick (0, 1))); break;
+            case 7:
+                if (pick (0, 1) == 0)
+                    synth.keyboardState.noteOn (1, pick (36, 83), 0.2f);
+                else
+                    synth.keyboardState.noteOff (1, pick (36, 83), 0.0f);
+                break;
+            default:
+                // Timers: pitch rebuilds on this thread, the keyboard's repaint check, the tree state.
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+                break;
+        }
+    }
+
+    messageThreadDone = true;
+    audioThread.join();
+
+    EXPECT_TRUE (outputFinite.load());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
+    // Every track holds one sound, answering the track's note, built at the track's pitch.
+    const std::array<const std::atomic<int>*, 8> pitches {
+        &synth.pluginParameters.pit1, &synth.pluginParameters.pit2, &synth.pluginParameters.pit3, &synth.pluginParameters.pit4,
+        &synth.pluginParameters.pit5, &synth.pluginParameters.pit6, &synth.pluginParameters.pit7, &synth.pluginParameters.pit8,
+    };
+    for (size_t t = 0; t < 8; ++t)
+    {
+        SCOPED_TRACE ("track " + std::to_string (t + 1));
+        ASSERT_EQ (synth.trackSynth[t].getNumSounds(), 1);
+        EXPECT_EQ (synth.trackSynth[t].getSound (0).get(), synth.trackSound[t].get());
+        EXPECT_TRUE (synth.trackSound[t]->appliesToNote (synth.trackNote[t].load()));
+        EXPECT_EQ (synth.trackNote[t].load(), synth.assignedNote[t].load());
+        EXPECT_EQ (synth.builtPitch[t].load(), pitches[t]->load());
+    }
+}
