@@ -1,0 +1,411 @@
+#include "ShellSession.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace orvanta::e2e
+{
+namespace
+{
+// The shell's main window and its title bar, as JUCE's standalone window lays them out.
+const char* const programPath = ORVANTA_STANDALONE_PATH;
+const char* const mainWindowTitle = "Orvanta Trial";
+constexpr int screenWidth = 1280, screenHeight = 1024;
+constexpr int titleBarHeight = 26;     // juce::DocumentWindow's default
+constexpr int optionsButtonX = 8 + 30; // the Options button: (8, 6, 60, titleBarHeight - 8)
+constexpr int optionsButtonY = 6 + (titleBarHeight - 8) / 2;
+constexpr int closeButtonInset = 17;   // centre of the close button at the title bar's right end
+
+constexpr double startSeconds = 30.0;
+constexpr double stepSeconds = 15.0;
+
+std::vector<std::string> environmentWith (const std::map<std::string, const char*>& changes)
+{
+    std::vector<std::string> result;
+
+    for (auto** entry = environ; *entry != nullptr; ++entry)
+    {
+        const std::string text (*entry);
+        if (changes.count (text.substr (0, text.find ('='))) == 0)
+            result.push_back (text);
+    }
+
+    for (const auto& [name, value] : changes)
+        if (value != nullptr)
+            result.push_back (name + "=" + value);
+
+    return result;
+}
+
+std::vector<char*> pointersTo (std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    for (auto& s : strings)
+        pointers.push_back (s.data());
+    pointers.push_back (nullptr);
+    return pointers;
+}
+
+int spawn (const std::vector<std::string>& args, const std::map<std::string, const char*>& environment,
+           int stdoutFd, int stderrFd, int descriptorForFd3)
+{
+    auto argStrings = args;
+    auto envStrings = environmentWith (environment);
+    auto argv = pointersTo (argStrings);
+    auto envp = pointersTo (envStrings);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2 (&actions, stdoutFd, 1);
+    posix_spawn_file_actions_adddup2 (&actions, stderrFd, 2);
+    if (descriptorForFd3 != -1)
+        posix_spawn_file_actions_adddup2 (&actions, descriptorForFd3, 3);
+
+    pid_t pid = -1;
+    const auto result = posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy (&actions);
+
+    if (result != 0)
+        throw std::runtime_error ("cannot start " + args[0]);
+
+    return pid;
+}
+
+/** Reads a pipe to its end, for at most `seconds`. */
+std::string readAll (int fd, double seconds)
+{
+    std::string text;
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+
+    for (;;)
+    {
+        const auto left = deadline - juce::Time::getMillisecondCounterHiRes();
+        if (left <= 0)
+            break;
+
+        pollfd p { fd, POLLIN, 0 };
+        if (::poll (&p, 1, static_cast<int> (left)) <= 0)
+            break;
+
+        char buffer[4096];
+        const auto n = ::read (fd, buffer, sizeof (buffer));
+        if (n <= 0)
+            break;
+        text.append (buffer, static_cast<size_t> (n));
+    }
+
+    return text;
+}
+
+std::string uniqueName()
+{
+    static std::atomic<int> counter { 0 };
+    return "orvanta-e2e-" + std::to_string (::getpid()) + "-" + std::to_string (++counter);
+}
+} // namespace
+
+//==================================================================================================
+ChildProcess::ChildProcess (const std::vector<std::string>& args,
+                            const std::map<std::string, const char*>& environment,
+                            const juce::File& log,
+                            int descriptorForFd3)
+{
+    const auto logFd = ::open (log.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (logFd < 0)
+        throw std::runtime_error ("cannot open " + log.getFullPathName().toStdString());
+
+    try
+    {
+        pid = spawn (args, environment, logFd, logFd, descriptorForFd3);
+    }
+    catch (...)
+    {
+        ::close (logFd);
+        throw;
+    }
+
+    ::close (logFd);
+}
+
+ChildProcess::~ChildProcess() { stop(); }
+
+bool ChildProcess::isRunning()
+{
+    if (finished)
+        return false;
+
+    if (::waitpid (pid, &status, WNOHANG) == pid)
+        finished = true;
+
+    return ! finished;
+}
+
+bool ChildProcess::waitForExit (double seconds)
+{
+    return ShellSession::waitUntil (seconds, [this] { return ! isRunning(); });
+}
+
+void ChildProcess::stop()
+{
+    if (! isRunning())
+        return;
+
+    ::kill (pid, SIGTERM);
+
+    if (! waitForExit (5.0))
+    {
+        ::kill (pid, SIGKILL);
+        ::waitpid (pid, &status, 0);
+        finished = true;
+    }
+}
+
+//==================================================================================================
+ShellSession::ShellSession()
+    : workFolder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("orvanta-e2e", "", false)),
+      homeFolder (workFolder.getChildFile ("home")),
+      jackServer (uniqueName())
+{
+    homeFolder.createDirectory();
+
+    // A display of its own. Not display 0: a JUCE program without DISPLAY (any test program
+    // running meanwhile) connects to :0, and would lose its connection when this one ends. Xvfb
+    // reports on fd 3 when it is ready; a number already taken makes it end without a report.
+    for (int attempt = 0; attempt < 40 && display.empty(); ++attempt)
+    {
+        const auto number = std::to_string (200 + (::getpid() * 7 + attempt * 13) % 700);
+        if (juce::File ("/tmp/.X" + number + "-lock").exists())
+            continue;
+
+        int readyPipe[2];
+        if (::pipe2 (readyPipe, O_CLOEXEC) != 0)
+            throw std::runtime_error ("pipe");
+
+        xvfb = std::make_unique<ChildProcess> (
+            std::vector<std::string> { "Xvfb", ":" + number, "-displayfd", "3", "-screen", "0",
+                                       std::to_string (screenWidth) + "x" + std::to_string (screenHeight) + "x24",
+                                       "-nolisten", "tcp" },
+            std::map<std::string, const char*> {}, workFolder.getChildFile ("xvfb.log"), readyPipe[1]);
+        ::close (readyPipe[1]);
+        const auto reported = juce::String (readAll (readyPipe[0], startSeconds)).trim();
+        ::close (readyPipe[0]);
+
+        if (reported.toStdString() == number)
+            display = ":" + number;
+        else
+            xvfb.reset();
+    }
+
+    if (display.empty())
+        throw std::runtime_error ("Xvfb did not start");
+
+    // A JACK server of its own, which the program opens for want of a sound card.
+    jack = std::make_unique<ChildProcess> (
+        std::vector<std::string> { "jackd", "--no-realtime", "-d", "dummy", "-r", "44100", "-p", "512" },
+        std::map<std::string, const char*> { { "JACK_DEFAULT_SERVER", jackServer.c_str() }, { "JACK_NO_AUDIO_RESERVATION", "1" } },
+        workFolder.getChildFile ("jack.log"));
+
+    const auto waitLog = workFolder.getChildFile ("jack_wait.log");
+    ChildProcess waitForJack ({ "jack_wait", "--wait", "--timeout", "20", "--server", jackServer }, {}, waitLog);
+    if (! waitForJack.waitForExit (startSeconds) || waitForJack.exitStatus() != 0)
+        throw std::runtime_error ("the JACK server did not start: " + waitLog.loadFileAsString().toStdString());
+}
+
+ShellSession::~ShellSession()
+{
+    program.reset();
+    jack.reset();
+    xvfb.reset();
+    workFolder.deleteRecursively();
+}
+
+juce::File ShellSession::settingsFile() const { return homeFolder.getChildFile (".config/Orvanta Trial.settings"); }
+
+void ShellSession::writeSettingsWithState (const juce::MemoryBlock& state) const
+{
+    juce::XmlElement settings ("PROPERTIES");
+    auto* value = settings.createNewChildElement ("VALUE");
+    value->setAttribute ("name", "filterState");
+    value->setAttribute ("val", state.toBase64Encoding());
+
+    settingsFile().getParentDirectory().createDirectory();
+    if (! settings.writeTo (settingsFile()))
+        throw std::runtime_error ("cannot write the settings file");
+}
+
+juce::MemoryBlock ShellSession::savedState() const
+{
+    juce::MemoryBlock block;
+
+    if (const auto settings = juce::parseXML (settingsFile()))
+        for (auto* value : settings->getChildWithTagNameIterator ("VALUE"))
+            if (value->getStringAttribute ("name") == "filterState")
+                block.fromBase64Encoding (value->getStringAttribute ("val"));
+
+    return block;
+}
+
+//==================================================================================================
+void ShellSession::startProgram()
+{
+    const auto config = homeFolder.getChildFile (".config").getFullPathName().toStdString();
+    program = std::make_unique<ChildProcess> (
+        std::vector<std::string> { programPath },
+        std::map<std::string, const char*> { { "HOME", homeFolder.getFullPathName().toRawUTF8() },
+                                             { "XDG_CONFIG_HOME", config.c_str() },
+                                             { "DISPLAY", display.c_str() },
+                                             { "JACK_DEFAULT_SERVER", jackServer.c_str() } },
+        workFolder.getChildFile ("program.log"));
+
+    if (! waitUntil (startSeconds, [this] { return ! (mainWindow = findWindow (mainWindowTitle)).empty(); }))
+        throw std::runtime_error ("the main window did not appear; program output:\n"
+                                  + workFolder.getChildFile ("program.log").loadFileAsString().toStdString());
+}
+
+bool ShellSession::quitWithCloseButton()
+{
+    const auto g = geometryOf (mainWindow);
+    click (g.x + g.width - closeButtonInset, g.y + titleBarHeight / 2 + 1);
+    return program->waitForExit (startSeconds) && WIFEXITED (program->exitStatus()) && WEXITSTATUS (program->exitStatus()) == 0;
+}
+
+void ShellSession::chooseOptionsItem (int index)
+{
+    const auto g = geometryOf (mainWindow);
+    click (g.x + optionsButtonX, g.y + optionsButtonY);
+
+    if (! waitUntil (stepSeconds, [this] { return ! findWindow ("menu").empty(); }))
+        throw std::runtime_error ("the Options menu did not open");
+
+    // The menu opens under the pointer; with the pointer away from it (and JUCE's 20 Hz menu
+    // timer having noticed), no item is highlighted and the arrow keys count from the top.
+    runTool ({ "xdotool", "mousemove", std::to_string (screenWidth - 1), std::to_string (screenHeight - 1) });
+    juce::Thread::sleep (300);
+
+    std::vector<std::string> names (static_cast<size_t> (index), "Down");
+    names.push_back ("Return");
+    keys (names);
+
+    if (! waitUntil (stepSeconds, [this] { return findWindow ("menu").empty(); }))
+        throw std::runtime_error ("the Options menu did not close");
+}
+
+void ShellSession::chooseFileInDialog (const juce::String& title, const juce::File& file)
+{
+    std::string dialog;
+    if (! waitUntil (stepSeconds, [&] { return ! (dialog = findWindow (title.toStdString())).empty(); }))
+        throw std::runtime_error ("no dialog \"" + title.toStdString() + "\"");
+
+    // JUCE's file browser puts the file name box at the bottom of the browser, above the row of
+    // buttons: its centre lies 62 pixels above the dialog's lower edge.
+    const auto g = geometryOf (dialog);
+    click (g.x + g.width / 2 + 10, g.y + g.height - 62);
+    runTool ({ "xdotool", "type", "--delay", "10", file.getFullPathName().toStdString() });
+    // The first Return moves the browser to the file's folder, the second chooses the file.
+    keys ({ "Return" });
+    keys ({ "Return" });
+
+    if (! waitUntil (stepSeconds, [&] { return findWindow (title.toStdString()).empty(); }))
+        throw std::runtime_error ("the dialog \"" + title.toStdString() + "\" did not close");
+}
+
+bool ShellSession::waitUntil (double seconds, const std::function<bool()>& condition)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+
+    for (;;)
+    {
+        if (condition())
+            return true;
+        if (juce::Time::getMillisecondCounterHiRes() > deadline)
+            return false;
+        juce::Thread::sleep (50);
+    }
+}
+
+//==================================================================================================
+std::string ShellSession::runTool (const std::vector<std::string>& args) const
+{
+    int output[2];
+    if (::pipe2 (output, O_CLOEXEC) != 0)
+        throw std::runtime_error ("pipe");
+
+    const auto devNull = ::open ("/dev/null", O_WRONLY | O_CLOEXEC);
+    int pid = -1;
+
+    try
+    {
+        pid = spawn (args, { { "DISPLAY", display.c_str() } }, output[1], devNull, -1);
+    }
+    catch (...)
+    {
+        ::close (output[0]);
+        ::close (output[1]);
+        ::close (devNull);
+        throw;
+    }
+
+    ::close (output[1]);
+    ::close (devNull);
+    auto text = readAll (output[0], stepSeconds);
+    ::close (output[0]);
+
+    int status = 0;
+    ::waitpid (pid, &status, 0);
+    return text;
+}
+
+std::string ShellSession::findWindow (const std::string& name) const
+{
+    const auto ids = juce::StringArray::fromLines (runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^" + name + "$" }));
+
+    for (const auto& id : ids)
+        if (id.trim().isNotEmpty())
+            return id.trim().toStdString();
+
+    return {};
+}
+
+Geometry ShellSession::geometryOf (const std::string& window) const
+{
+    Geometry g;
+    const auto lines = juce::StringArray::fromLines (runTool ({ "xdotool", "getwindowgeometry", "--shell", window }));
+
+    for (const auto& line : lines)
+    {
+        const auto value = line.fromFirstOccurrenceOf ("=", false, false).getIntValue();
+        if (line.startsWith ("X=")) g.x = value;
+        if (line.startsWith ("Y=")) g.y = value;
+        if (line.startsWith ("WIDTH=")) g.width = value;
+        if (line.startsWith ("HEIGHT=")) g.height = value;
+    }
+
+    if (g.width == 0 || g.height == 0)
+        throw std::runtime_error ("no geometry for window " + window);
+
+    return g;
+}
+
+void ShellSession::click (int x, int y) const
+{
+    runTool ({ "xdotool", "mousemove", std::to_string (x), std::to_string (y) });
+    runTool ({ "xdotool", "click", "1" });
+}
+
+void ShellSession::keys (const std::vector<std::string>& names) const
+{
+    std::vector<std::string> args { "xdotool", "key", "--delay", "60" };
+    args.insert (args.end(), names.begin(), names.end());
+    runTool (args);
+}
+} // namespace orvanta::e2e

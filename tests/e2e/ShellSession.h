@@ -1,0 +1,91 @@
+#pragma once
+
+// One run of the real standalone program as a user meets it: its own virtual display (Xvfb), its
+// own JACK server and its own temporary HOME, driven through the window with xdotool.
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvanta::e2e
+{
+/** A child process started with posix_spawn; its output goes to a log file. */
+class ChildProcess
+{
+public:
+    /** Starts `args` with the current environment plus `environment` (a value of nullptr
+        removes a variable). `descriptorForFd3`, when not -1, becomes the child's fd 3. */
+    ChildProcess (const std::vector<std::string>& args,
+                  const std::map<std::string, const char*>& environment,
+                  const juce::File& log,
+                  int descriptorForFd3 = -1);
+    ~ChildProcess();
+
+    bool isRunning();
+    /** Waits for the process to end; false on timeout. */
+    bool waitForExit (double seconds);
+    int exitStatus() const { return status; }
+    /** SIGTERM, then SIGKILL if it does not end within a few seconds. */
+    void stop();
+
+private:
+    int pid = -1;
+    int status = -1;
+    bool finished = false;
+};
+
+struct Geometry
+{
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+class ShellSession
+{
+public:
+    ShellSession();
+    ~ShellSession();
+
+    const juce::File& home() const { return homeFolder; }
+    const juce::File& folder() const { return workFolder; }
+    juce::File settingsFile() const;
+
+    /** Writes the shell's settings file with the given block as "filterState", the form in which
+        the shell stores it. */
+    void writeSettingsWithState (const juce::MemoryBlock& state) const;
+    /** "filterState" of the settings file, decoded; empty when missing. */
+    juce::MemoryBlock savedState() const;
+
+    /** Starts the program and waits until its main window is visible. */
+    void startProgram();
+    /** Clicks the close button of the main window's title bar and waits for the program to end;
+        true when it ended normally. */
+    bool quitWithCloseButton();
+
+    /** Opens the Options menu of the title bar and chooses its item `index` (1 to 4, in menu
+        order: audio settings, save, load, reset). */
+    void chooseOptionsItem (int index);
+    /** In JUCE's own file chooser titled `title`: types the full path into the file name box and
+        confirms it. Waits until the dialog is gone. */
+    void chooseFileInDialog (const juce::String& title, const juce::File& file);
+
+    /** Polls `condition` every 50 ms; false when `seconds` pass first. */
+    static bool waitUntil (double seconds, const std::function<bool()>& condition);
+
+private:
+    std::string runTool (const std::vector<std::string>& args) const;
+    std::vector<std::pair<std::string, std::string>> visibleWindows() const;
+    std::string findWindow (const std::string& name) const;
+    Geometry geometryOf (const std::string& window) const;
+    void click (int x, int y) const;
+    void keys (const std::vector<std::string>& names) const;
+
+    juce::File workFolder, homeFolder;
+    std::string display, jackServer;
+    std::unique_ptr<ChildProcess> xvfb, jack, program;
+    std::string mainWindow;
+};
+} // namespace orvanta::e2e
