@@ -131,7 +131,8 @@ double zeroCrossingFrequency (const float* samples, int numSamples, double sampl
     {
         if (samples[i - 1] < 0.0f && samples[i] >= 0.0f)
         {
-            const auto at = (i - 1) + samples[i - 1] / (samples[i - 1] - samples[i]);
+            const auto before = static_cast<double> (samples[i - 1]), after = static_cast<double> (samples[i]);
+            const auto at = (i - 1) + before / (before - after);
             if (first < 0.0)
                 first = at;
             last = at;
