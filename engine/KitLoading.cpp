@@ -4,6 +4,8 @@
 
 #include <BinaryData.h>
 
+#include <utility>
+
 namespace
 {
 struct KitTrack
@@ -113,14 +115,16 @@ juce::SynthesiserSound::Ptr MultiOutSynth::buildTrackSound (const void* data, in
                                    maxSampleSeconds);
 }
 
-void MultiOutSynth::installTrackSound (size_t trackIndex, const juce::SynthesiserSound::Ptr& sound, int pitch)
+juce::SynthesiserSound::Ptr MultiOutSynth::installTrackSound (size_t trackIndex, const juce::SynthesiserSound::Ptr& sound,
+                                                              int pitch)
 {
     // Voices still playing the previous sound keep their own reference and play it to its end.
     auto& synth = trackSynth[trackIndex];
     synth.removeSound (0);
-    trackSound[trackIndex] = sound;
+    auto previous = std::exchange (trackSound[trackIndex], sound);
     synth.addSound (sound);
     builtPitch[trackIndex] = pitch;
+    return previous;
 }
 
 bool MultiOutSynth::rebuildTrackSound (int trackIndex, LockWait lockWait)
@@ -142,7 +146,7 @@ bool MultiOutSynth::rebuildTrackSound (int trackIndex, LockWait lockWait)
 
         // An unreadable sample keeps the previous sound, which still answers to its old note.
         if (const auto sound = buildTrackSound (sampleData[t], sampleSize[t], note, pitch))
-            installTrackSound (t, sound, pitch);
+            (void) installTrackSound (t, sound, pitch);
 
         return true;
     }
@@ -155,8 +159,13 @@ bool MultiOutSynth::rebuildTrackSound (int trackIndex, LockWait lockWait)
 
     if (const auto sound = buildTrackSound (sampleData[t], sampleSize[t], note, pitch))
     {
-        const juce::SpinLock::ScopedLockType swapLock (lock);
-        installTrackSound (t, sound, pitch);
+        juce::SynthesiserSound::Ptr previous;
+        {
+            const juce::SpinLock::ScopedLockType swapLock (lock);
+            previous = installTrackSound (t, sound, pitch);
+        }
+        // The previous sound, unless a voice still plays it, is freed here, after the swap has
+        // let the audio thread back in.
     }
 
     return true;

@@ -179,8 +179,9 @@ private:
         registered format can read the sample. Touches no member but the format manager. */
     juce::SynthesiserSound::Ptr buildTrackSound (const void* data, int size, int note, int pitch);
 
-    /** Swaps a built sound into a track's synthesiser. The caller holds the track's rebuild lock. */
-    void installTrackSound (size_t trackIndex, const juce::SynthesiserSound::Ptr& sound, int pitch);
+    /** Swaps a built sound into a track's synthesiser and hands back the previous one, so that the
+        caller can let it go after the lock. The caller holds the track's rebuild lock. */
+    juce::SynthesiserSound::Ptr installTrackSound (size_t trackIndex, const juce::SynthesiserSound::Ptr& sound, int pitch);
 
     /** Message thread: rebuilds every track whose pitch moved since its sound was built, so that
         a pitch change rarely leaves the decoding to the audio thread's next note-on. */
