@@ -112,8 +112,7 @@ TEST_F (AllocationFreeBlocks, ANoteAfterAPitchMoveTheMessageThreadHasBuiltAlloca
     ASSERT_EQ (synth.builtPitch[7].load(), 2);
 
     setParameter (synth, "pitch8", -2.0f);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-    ASSERT_EQ (synth.builtPitch[7].load(), -2);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return synth.builtPitch[7].load() == -2; }));
 
     midi.clear();
     midi.addEvent (juce::MidiMessage::noteOn (1, crash, static_cast<juce::uint8> (100)), 10);

@@ -45,6 +45,17 @@ void setParameter (MultiOutSynth& synth, const juce::String& id, float value)
     p.setValueNotifyingHost (p.convertTo0to1 (value));
 }
 
+bool runMessageLoopUntil (const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 1000; ++i)
+    {
+        if (condition())
+            return true;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    return condition();
+}
+
 void updateReader (MultiOutSynth& synth, int trackIndex)
 {
     static constexpr std::array<void (MultiOutSynth::*)(), MultiOutSynth::numTracks> readers {

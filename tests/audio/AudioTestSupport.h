@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 
+#include <functional>
 #include <vector>
 
 namespace orvanta::test
@@ -48,6 +49,9 @@ private:
 //==================================================================================================
 /** Sets a parameter through its host-facing value, so its listener updates the mirror. */
 void setParameter (MultiOutSynth& synth, const juce::String& id, float value);
+
+/** Runs the message loop until `condition` holds (true) or a generous time has passed (false). */
+bool runMessageLoopUntil (const std::function<bool()>& condition);
 
 /** Calls updateReader1 ... updateReader8 for track index 0 to 7. */
 void updateReader (MultiOutSynth& synth, int trackIndex);

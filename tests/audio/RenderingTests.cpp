@@ -197,9 +197,7 @@ TEST (BuiltPitch, AMovedPitchIsRebuiltOnTheMessageThreadBeforeTheNote)
 
     setParameter (synth, "pitch4", -3.0f);
     const auto* before = synth.trackSound[3].get();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-
-    ASSERT_EQ (synth.builtPitch[3].load(), -3);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return synth.builtPitch[3].load() == -3; }));
     const auto* prepared = synth.trackSound[3].get();
     EXPECT_NE (prepared, before);
 

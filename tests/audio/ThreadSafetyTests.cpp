@@ -102,13 +102,20 @@ TEST (ThreadSafety, AudioAndMessageThreadsShareTheProcessor)
     audioThread.join();
 
     EXPECT_TRUE (outputFinite.load());
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 
-    // Every track holds one sound, answering the track's note, built at the track's pitch.
+    // Every track holds one sound, answering the track's note, built at the track's pitch (the
+    // message thread catches up with the last pitch moves).
     const std::array<const std::atomic<int>*, 8> pitches {
         &synth.pluginParameters.pit1, &synth.pluginParameters.pit2, &synth.pluginParameters.pit3, &synth.pluginParameters.pit4,
         &synth.pluginParameters.pit5, &synth.pluginParameters.pit6, &synth.pluginParameters.pit7, &synth.pluginParameters.pit8,
     };
+    EXPECT_TRUE (runMessageLoopUntil ([&]
+    {
+        for (size_t t = 0; t < 8; ++t)
+            if (synth.builtPitch[t].load() != pitches[t]->load())
+                return false;
+        return true;
+    }));
     for (size_t t = 0; t < 8; ++t)
     {
         SCOPED_TRACE ("track " + std::to_string (t + 1));
