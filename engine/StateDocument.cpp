@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -486,41 +487,42 @@ std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInB
     return juce::parseXML (juce::String::fromUTF8 (text, static_cast<int> (length)));
 }
 
-/** juce::XmlElement::getIntAttribute without its overflow: JUCE negates the digits' value as a
-    signed int, which for "-2147483648" is undefined. Same result for every other text. */
-int intAttribute (const juce::XmlElement& xml, const juce::String& name)
+/*  XML allows an attribute name once per element; JUCE's parser keeps repeats, and its tree keeps
+    them as two properties of one name, as it does for "x" next to "base64:x" (its form of a binary
+    property "x"). The tree then answers with the first and the written document with the last,
+    so what the processor writes would no longer be what it holds (a PARAM element would save
+    another value than its parameter's). Such a document is refused like any malformed one. */
+bool namesAPropertyTwice (const juce::ValueTree& root)
 {
-    if (! xml.hasAttribute (name))
-        return 0;
+    std::vector<juce::ValueTree> pending { root };
+    std::vector<const void*> names;
 
-    const auto value = xml.getStringAttribute (name);
-    auto text = value.getCharPointer().findEndOfWhitespace();
-    const auto isNegative = *text == '-';
-
-    if (isNegative)
-        ++text;
-
-    juce::uint32 magnitude = 0;
-
-    for (;;)
+    while (! pending.empty())
     {
-        const auto c = text.getAndAdvance();
+        const auto tree = pending.back();
+        pending.pop_back();
 
-        if (c < '0' || c > '9')
-            break;
+        names.clear();
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+            names.push_back (tree.getPropertyName (i).getCharPointer().getAddress()); // pooled: one address per name
 
-        magnitude = magnitude * 10 + static_cast<juce::uint32> (c - '0');
+        std::sort (names.begin(), names.end());
+        if (std::adjacent_find (names.begin(), names.end()) != names.end())
+            return true;
+
+        for (const auto& child : tree)
+            pending.push_back (child);
     }
 
-    const auto bits = isNegative ? 0u - magnitude : magnitude;
-    return static_cast<int> (bits); // two's complement, as JUCE's own result
+    return false;
 }
 
 /*  JUCE limits a restored parameter value to the parameter's range, which turns every infinity
     into a bound, but a "value" that reads as NaN passes every comparison and would reach the
-    parameter, its mirror and the audio (a NaN master level or cutoff silences the output for
-    good). Such a value says as little as a missing one, so it gets what JUCE gives a PARAM
-    element without "value": the parameter's default. */
+    parameter, its mirror and the audio (a NaN master level or cutoff turns the output into NaN,
+    and a filter keeps it in its state), and saving it would be undefined behaviour (JUCE's number formatting converts it to
+    int). Such a value says as little as a missing one, so it gets what JUCE gives a PARAM element
+    without "value": the parameter's default. */
 void replaceNaNParameterValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& treeState)
 {
     static const juce::Identifier idKey ("id"), valueKey ("value");
@@ -564,6 +566,11 @@ void MultiOutSynth::setStateInformation (const void* data, int sizeInBytes)
     if (xml == nullptr)
         return;
 
+    auto state = juce::ValueTree::fromXml (*xml);
+
+    if (namesAPropertyTwice (state))
+        return;
+
     if (xml->hasTagName (treeStateType.toString()))
     {
         for (size_t i = 0; i < numTracks; ++i)
@@ -573,7 +580,7 @@ void MultiOutSynth::setStateInformation (const void* data, int sizeInBytes)
             // A MIDI note is 0 to 127, and this program only ever assigns notes 36 to 83. A value
             // outside MIDI's range cannot be a note (as a bit of the sound's note set it would be
             // an unbounded allocation), so the track keeps the note it has.
-            const auto note = intAttribute (*xml, indexed ("note", i));
+            const auto note = xml->getIntAttribute (indexed ("note", i));
 
             if (note >= 0 && note <= 127)
                 assignedNote[i] = note;
@@ -582,10 +589,9 @@ void MultiOutSynth::setStateInformation (const void* data, int sizeInBytes)
         }
 
         const auto kitTitle = xml->getStringAttribute ("disKit");
-        currentKit = intAttribute (*xml, "reskit");
+        currentKit = xml->getIntAttribute ("reskit");
         kitTitleLabel.setText (kitTitle, juce::dontSendNotification);
 
-        auto state = juce::ValueTree::fromXml (*xml);
         replaceNaNParameterValues (state, treeState);
         treeState.replaceState (state);
     }

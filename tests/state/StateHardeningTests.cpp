@@ -4,6 +4,7 @@
 
 #include "StateTestSupport.h"
 
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -264,6 +265,40 @@ TEST_F (OutsideInput, ModeratelyNestedAndManySiblingElementsAreKept)
     for (auto* child : later->getChildWithTagNameIterator ("S"))
         EXPECT_EQ (child->getIntAttribute ("i"), siblingCount++);
     EXPECT_EQ (siblingCount, 1000);
+}
+
+//==================================================================================================
+// An attribute named twice in one element is not XML. JUCE's tree would keep both (also "x" next
+// to "base64:x", its form of a binary "x"), answer with the first and write the last, so the
+// document written afterwards would say something else than the processor holds; it is refused.
+TEST_F (OutsideInput, AttributeNamedTwiceIsRefused)
+{
+    const struct
+    {
+        const char* name;
+        const char* from;
+        const char* to;
+    } cases[] {
+        { "value of a PARAM", "<PARAM id=\"pitch2\" value=\"0.0\"/>", "<PARAM id=\"pitch2\" value=\"5\" value=\"1\"/>" },
+        { "id of a PARAM", "<PARAM id=\"pitch2\" value=\"0.0\"/>", "<PARAM id=\"pitch2\" id=\"vol1\" value=\"0.5\"/>" },
+        { "binary form of a PARAM value", "<PARAM id=\"pitch2\" value=\"0.0\"/>", "<PARAM id=\"pitch2\" base64:value=\"4.ABCD\" value=\"3\"/>" },
+        { "root attribute", "note0=\"50\"", "note0=\"50\" note0=\"52\"" },
+        { "extra attribute", "reskit=\"2\"", "reskit=\"2\" x=\"1\" x=\"2\"" },
+        { "in a nested child", "</OrvantaTrial>", "<A><B c=\"1\" c=\"2\"/></A></OrvantaTrial>" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto text = documentText (*baseDocument());
+        ASSERT_NE (text.find (c.from), std::string::npos);
+        text.replace (text.find (c.from), std::strlen (c.from), c.to);
+
+        MultiOutSynth other;
+        const Snapshot before (other);
+        restore (other, blockWithBytes (text));
+        before.expectSame (other);
+    }
 }
 
 //==================================================================================================
