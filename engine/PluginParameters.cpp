@@ -50,6 +50,27 @@ float PluginParameters::numberFromText (const juce::String& text) { return text.
 float PluginParameters::onTestFromText (const juce::String& text) { return text == "on" ? 1.0f : 0.0f; }
 
 //==================================================================================================
+juce::NormalisableRange<float> PluginParameters::makeRange (float start, float end, float interval)
+{
+    if (interval <= 0.0f)
+        return { start, end, interval, 1.0f, false };
+
+    // Snap to the step counted in decimal: JUCE's float arithmetic puts 80 steps of 0.01 at
+    // 0.79999995, one float below 0.8, which turns a velocity of 100 at volume 0.8 into 79.
+    const auto step = std::round (static_cast<double> (interval) * 1.0e6) / 1.0e6;
+    juce::NormalisableRange<float> range { start, end, nullptr, nullptr,
+                                           [step] (float rangeStart, float rangeEnd, float value)
+                                           {
+                                               const auto steps = std::floor ((static_cast<double> (value) - rangeStart) / step + 0.5);
+                                               const auto snapped = static_cast<float> (rangeStart + steps * step);
+                                               return (snapped <= rangeStart || rangeEnd <= rangeStart) ? rangeStart
+                                                      : (snapped >= rangeEnd ? rangeEnd : snapped);
+                                           } };
+    // Keeps the parameter's step count for hosts and controls.
+    range.interval = interval;
+    return range;
+}
+
 PluginParameters::PluginParameters (juce::AudioProcessorValueTreeState& treeState) : valueTreeState (&treeState) {}
 
 std::array<PluginParameters::Row, PluginParameters::numParameters> PluginParameters::rows()
@@ -108,7 +129,7 @@ void PluginParameters::createAllParameters()
     for (auto& row : rows())
     {
         const juce::ParameterID identifier { row.id, 1 };
-        const juce::NormalisableRange<float> range { row.start, row.end, row.interval, 1.0f, false };
+        const auto range = makeRange (row.start, row.end, row.interval);
 
         // The defaults are the mirrors' initial values, so mirrors and parameters start in step.
         const auto defaultValue = mirrorValue (row);

@@ -415,3 +415,33 @@ TEST_F (Parameters, ReattachingDeletesTheOldAttachmentsInDetachOrderFirst)
 
     params.detachControls();
 }
+
+TEST_F (Parameters, SteppedValuesLandOnTheNearestFloatOfTheirDecimalStep)
+{
+    // A volume of 0.8 must be the float 0.8 (not 0.79999995), or 100 x 0.8 truncates to 79.
+    auto& volume = parameter (synth, "vol1");
+    EXPECT_EQ (orvanta::test::valueOf (synth, "vol1"), 0.8f);
+    EXPECT_EQ (volume.getNormalisableRange().interval, 0.01f);
+    EXPECT_EQ (volume.getNumSteps(), 101);
+
+    for (const float value : { 0.8f, 0.5f, 0.01f, 0.33f, 0.07f, 1.0f, 0.0f })
+    {
+        volume.setValueNotifyingHost (volume.convertTo0to1 (value));
+        EXPECT_EQ (orvanta::test::valueOf (synth, "vol1"), value) << value;
+        EXPECT_EQ (params.vol1.load(), value) << value;
+    }
+
+    // Values between steps still snap to the nearest step, and the range still limits them.
+    const std::pair<float, float> snaps[] { { 0.794f, 0.79f }, { 0.796f, 0.8f }, { 1.7f, 1.0f }, { -0.2f, 0.0f } };
+    for (const auto& [in, out] : snaps)
+        EXPECT_EQ (volume.getNormalisableRange().snapToLegalValue (in), out) << in;
+
+    volume.setValueNotifyingHost (volume.convertTo0to1 (0.8f));
+    EXPECT_EQ (static_cast<int> (100.0f * params.vol1.load()), 80);
+    EXPECT_EQ (static_cast<int> (127.0f * params.vol1.load()), 101);
+
+    // Whole-number steps are unchanged.
+    auto& pitch = parameter (synth, "pitch5");
+    pitch.setValueNotifyingHost (pitch.convertTo0to1 (-4.4f));
+    EXPECT_EQ (params.pit5.load(), -4);
+}

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
+
 namespace
 {
 juce::JUCEApplicationBase* noApplicationObject() { return nullptr; }
@@ -15,6 +17,11 @@ juce::JUCEApplicationBase* noApplicationObject() { return nullptr; }
 int main (int argc, char** argv)
 {
     juce::JUCEApplicationBase::createInstance = &noApplicationObject;
+
+    // Without a DISPLAY, JUCE would try ":0.0"; a display that some other test starts and stops
+    // there must not become ours. Programs that need a display run under xvfb-run.
+    ::setenv ("DISPLAY", ":none", 0);
+
     ::testing::InitGoogleTest (&argc, argv);
 
     // The test thread becomes JUCE's message thread.
