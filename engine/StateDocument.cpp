@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -20,11 +21,15 @@ namespace
 constexpr juce::uint32 binaryXmlMagic = 0x21324356;
 constexpr int headerSize = 8;
 
-// A document of this program is a few kilobytes. JUCE's parser and writer take time that grows
-// with the square of some counts in a text (a run of "&" without ";", the attributes of one
-// element, distinct names), so an arbitrarily long text could keep the message thread busy for
-// hours; a longer text than this is unreadable.
-constexpr size_t maxTextLength = 64 * 1024;
+// A document of this program is a few kilobytes; a text longer than this is unreadable, which
+// bounds the time and memory that JUCE's parser, tree and writer spend on any block.
+constexpr size_t maxTextLength = 1024 * 1024;
+
+// The writer copies a tree's properties to XML attributes one by one, each time searching the
+// attributes already set, so the time for one element grows with the square of its attribute
+// count (a megabyte of attributes on one element takes seconds at every save). This program
+// writes at most 26 on one element; an element with more than this is unreadable.
+constexpr int maxAttributesPerElement = 4096;
 
 // The document nests two levels (the root and its PARAM elements). juce::XmlDocument, the
 // XmlElement and ValueTree conversions, copies and destructors all recurse once per level, so
@@ -119,6 +124,22 @@ bool containsIgnoringCase (const char* text, size_t length, const char* word) no
     }
 
     return false;
+}
+
+// In XML an "&" begins a reference that ends with ";". Where there is no ";" after it, JUCE's
+// parser searches for one to the end of the text, and in character data it then does the same
+// from the next "&": a run of them takes time that grows with its square (minutes for a
+// megabyte). Such an "&" is not XML, and the last "&" of a text tells whether there is one.
+bool hasUnterminatedReference (const char* text, size_t length) noexcept
+{
+    const auto* end = text + length;
+    const auto lastAmpersand = std::find (std::make_reverse_iterator (end), std::make_reverse_iterator (text), '&');
+
+    if (lastAmpersand == std::make_reverse_iterator (text))
+        return false;
+
+    const auto* afterIt = lastAmpersand.base();
+    return std::find (afterIt, end, ';') == end;
 }
 
 // juce::XmlDocument resolves references inside the text of an entity declared in a document type
@@ -480,6 +501,7 @@ std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInB
 
     if (length == 0 || length > maxTextLength
         || ! isWellFormedUtf8 (reinterpret_cast<const juce::uint8*> (text), length)
+        || hasUnterminatedReference (text, length)
         || declaresEntities (text, length)
         || isNestedTooDeeply (text, length))
         return {};
@@ -487,12 +509,14 @@ std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInB
     return juce::parseXML (juce::String::fromUTF8 (text, static_cast<int> (length)));
 }
 
-/*  XML allows an attribute name once per element; JUCE's parser keeps repeats, and its tree keeps
-    them as two properties of one name, as it does for "x" next to "base64:x" (its form of a binary
-    property "x"). The tree then answers with the first and the written document with the last,
-    so what the processor writes would no longer be what it holds (a PARAM element would save
-    another value than its parameter's). Such a document is refused like any malformed one. */
-bool namesAPropertyTwice (const juce::ValueTree& root)
+/*  Checks every element's attributes as the tree holds them (as properties). XML allows an
+    attribute name once per element; JUCE's parser keeps repeats, and its tree keeps them as two
+    properties of one name, as it does for "x" next to "base64:x" (its form of a binary property
+    "x"). The tree then answers with the first and the written document with the last, so what
+    the processor writes would no longer be what it holds (a PARAM element would save another
+    value than its parameter's). Such a document is refused like any malformed one, and so is
+    one with an element of more attributes than the writer handles in reasonable time. */
+bool hasSoundAttributes (const juce::ValueTree& root)
 {
     std::vector<juce::ValueTree> pending { root };
     std::vector<const void*> names;
@@ -502,19 +526,22 @@ bool namesAPropertyTwice (const juce::ValueTree& root)
         const auto tree = pending.back();
         pending.pop_back();
 
+        if (tree.getNumProperties() > maxAttributesPerElement)
+            return false;
+
         names.clear();
         for (int i = 0; i < tree.getNumProperties(); ++i)
             names.push_back (tree.getPropertyName (i).getCharPointer().getAddress()); // pooled: one address per name
 
         std::sort (names.begin(), names.end());
         if (std::adjacent_find (names.begin(), names.end()) != names.end())
-            return true;
+            return false;
 
         for (const auto& child : tree)
             pending.push_back (child);
     }
 
-    return false;
+    return true;
 }
 
 /*  JUCE limits a restored parameter value to the parameter's range, which turns every infinity
@@ -568,7 +595,7 @@ void MultiOutSynth::setStateInformation (const void* data, int sizeInBytes)
 
     auto state = juce::ValueTree::fromXml (*xml);
 
-    if (namesAPropertyTwice (state))
+    if (! hasSoundAttributes (state))
         return;
 
     if (xml->hasTagName (treeStateType.toString()))

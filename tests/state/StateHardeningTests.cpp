@@ -5,6 +5,7 @@
 #include "StateTestSupport.h"
 
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -427,32 +428,66 @@ TEST_F (OutsideInput, Utf8TextIsReadExactly)
 }
 
 //==================================================================================================
-// Long texts: JUCE's parser and writer need time that grows with the square of some counts (a
-// run of "&" without ";", attributes of one element, distinct names). A text far longer than any
-// document this program writes is refused; long ones within reason are read and kept.
-TEST_F (OutsideInput, OverlongTextIsRefusedAndLongTextIsKept)
+// Long texts: JUCE's parser and writer need time that grows with the square of some counts. A
+// text longer than a megabyte, an "&" without a ";" after it (not XML) and an element with more
+// than 4096 attributes are refused; long documents within these bounds are read and kept.
+TEST_F (OutsideInput, TextsThatWouldTakeJuceTooLongAreRefused)
 {
-    std::string ampersands (2 * 1024 * 1024, '&');
+    std::string attributes;
+    for (int i = 0; i < 5000; ++i)
+        attributes += " a" + std::to_string (i) + "=\"\"";
+
+    const auto withRootAttributes = [] (std::string text, const std::string& more)
     {
+        text.insert (text.find ("<OrvantaTrial") + 13, more);
+        return text;
+    };
+
+    const struct
+    {
+        const char* name;
+        std::function<std::string (const std::string&)> edit;
+    } cases[] {
+        { "text longer than a megabyte", [] (auto& text) { return withContent (text, "<Long text=\"" + std::string (1100 * 1024, 'x') + "\"/>"); } },
+        { "a run of & without ;", [] (auto& text) { return withContent (text, "<X>" + std::string (500000, '&') + "</X>"); } },
+        // JUCE itself would read this one, as a childless root with x = "&".
+        { "an & without ; in a childless root", [] (auto& text) { return text.substr (0, text.find ("reskit=\"2\"")) + "reskit=\"2\" x=\"&/>"; } },
+        { "5000 attributes on the root", [&] (auto& text) { return withRootAttributes (text, attributes); } },
+        { "5000 attributes on a child", [&] (auto& text) { return withContent (text, "<X" + attributes + "/>"); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
         MultiOutSynth other;
         const Snapshot before (other);
-        restore (other, blockWithBytes (withContent (documentText (*baseDocument()), "<X>" + ampersands + "</X>")));
+        restore (other, blockWithBytes (c.edit (documentText (*baseDocument()))));
         before.expectSame (other);
     }
+}
 
+TEST_F (OutsideInput, LongDocumentWithinTheBoundsIsKept)
+{
     std::string attributes;
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < 4000; ++i)
         attributes += " a" + std::to_string (i) + "=\"" + std::to_string (i) + "\"";
+    std::string references;
+    for (int i = 0; i < 20000; ++i)
+        references += "&amp;&#233;";
+
     auto text = documentText (*baseDocument());
     text.insert (text.find ("<OrvantaTrial") + 13, attributes);
-    text = withContent (text, "<Long text=\"" + std::string (20000, 'x') + "\"/>");
-    ASSERT_GT (text.size(), 40000u);
+    text = withContent (text, "<Long text=\"" + std::string (600 * 1024, 'x') + "\" refs=\"" + references + "\"/>");
+    ASSERT_GT (text.size(), 800u * 1024u);
+    ASSERT_LT (text.size(), 1024u * 1024u);
 
     restore (synth, blockWithBytes (text));
     expectRead (true);
     const auto later = documentOf (synth);
-    EXPECT_EQ (later->getStringAttribute ("a1999"), "1999");
-    EXPECT_EQ (later->getNumAttributes(), 2000 + 26);
-    ASSERT_NE (later->getChildByName ("Long"), nullptr);
-    EXPECT_EQ (later->getChildByName ("Long")->getStringAttribute ("text").length(), 20000);
+    EXPECT_EQ (later->getStringAttribute ("a3999"), "3999");
+    EXPECT_EQ (later->getNumAttributes(), 4000 + 26);
+    const auto* element = later->getChildByName ("Long");
+    ASSERT_NE (element, nullptr);
+    EXPECT_EQ (element->getStringAttribute ("text").length(), 600 * 1024);
+    EXPECT_EQ (element->getStringAttribute ("refs").length(), 40000);
 }
