@@ -9,4 +9,7 @@ if(ORVANTA_BUILD_APP)
     add_dependencies(e2e_tests OrvantaTrial_Standalone)
     orvanta_register_test(e2e COMMAND e2e_tests LABELS "e2e")
     set_tests_properties(e2e PROPERTIES TIMEOUT 600)
+    # The test process itself needs no display. Without DISPLAY, JUCE would connect to :0, which
+    # may be another program's display and end before this process does.
+    set_property(TEST e2e APPEND PROPERTY ENVIRONMENT "DISPLAY=:65535")
 endif()
