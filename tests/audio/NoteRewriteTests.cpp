@@ -25,8 +25,7 @@ std::vector<VoiceEvent> startsIn (const std::vector<VoiceEvent>& log)
 }
 
 // The rewrite reads the volume mirrors, which the editor's faders also write directly; the tests
-// set them to exact values. (Through the parameters, 0.8 arrives snapped to the 0.01 step in
-// single precision, 0.79999995, which turns velocity 100 into 79.)
+// set them to exact values (the parameters deliver the same values, see the last test).
 class NoteRewrite : public ::testing::Test
 {
 protected:
@@ -227,4 +226,30 @@ TEST_F (NoteRewrite, TheKeyboardStatesNotesJoinTheBlockAndDeviceNotesReachTheKey
     EXPECT_FALSE (synth.keyboardState.isNoteOn (3, 45));
     renderer.render (512, { noteOnAt (100, 45, 90, 3) });
     EXPECT_TRUE (synth.keyboardState.isNoteOn (3, 45));
+}
+
+// Through the parameters a volume of 0.8 is the float 0.8 too: a velocity of 100 becomes 80 and a
+// pad's 0.2 (MIDI 25) becomes 20, not 79 and 19.
+TEST_F (NoteRewrite, VolumesSetThroughTheParametersScaleLikeExactValues)
+{
+    for (const auto* id : { "vol1", "vol2" })
+    {
+        auto* volume = synth.treeState.getParameter (id);
+        volume->setValueNotifyingHost (volume->convertTo0to1 (0.5f));
+        volume->setValueNotifyingHost (volume->convertTo0to1 (0.8f));
+    }
+
+    std::vector<VoiceEvent> track1, track2;
+    recordTrack (synth, 0, track1);
+    recordTrack (synth, 1, track2);
+
+    synth.keyboardState.noteOn (1, 38, 0.2f);
+    renderer.render (512, { noteOnAt (64, 36, 100) });
+
+    const auto kick = startsIn (track1);
+    const auto snare = startsIn (track2);
+    ASSERT_EQ (kick.size(), 1u);
+    ASSERT_EQ (snare.size(), 1u);
+    EXPECT_EQ (kick[0].value, 80);
+    EXPECT_EQ (snare[0].value, 20);
 }
