@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -140,6 +141,27 @@ bool hasUnterminatedReference (const char* text, size_t length) noexcept
 
     const auto* afterIt = lastAmpersand.base();
     return std::find (afterIt, end, ';') == end;
+}
+
+// In element content, JUCE's parser skips a processing instruction, finds text after it, goes back
+// to read that text from where it stood, stops at the instruction's "<" and starts again: an
+// element holding "<?p?>text" is never done with. This program writes no processing instruction
+// but the XML declaration; one after the root element has begun is refused. (The root begins at
+// the first "<" that opens no declaration, instruction or comment, or later.)
+bool hasInstructionInsideElements (const char* text, size_t length) noexcept
+{
+    const auto* end = text + length;
+
+    for (const auto* p = text; p + 1 < end; ++p)
+    {
+        if (*p == '<' && p[1] != '?' && p[1] != '!')
+        {
+            const char instruction[] { '<', '?' };
+            return std::search (p, end, std::begin (instruction), std::end (instruction)) != end;
+        }
+    }
+
+    return false;
 }
 
 // juce::XmlDocument resolves references inside the text of an entity declared in a document type
@@ -502,6 +524,7 @@ std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInB
     if (length == 0 || length > maxTextLength
         || ! isWellFormedUtf8 (reinterpret_cast<const juce::uint8*> (text), length)
         || hasUnterminatedReference (text, length)
+        || hasInstructionInsideElements (text, length)
         || declaresEntities (text, length)
         || isNestedTooDeeply (text, length))
         return {};
@@ -544,24 +567,95 @@ bool hasSoundAttributes (const juce::ValueTree& root)
     return true;
 }
 
-/*  JUCE limits a restored parameter value to the parameter's range, which turns every infinity
-    into a bound, but a "value" that reads as NaN passes every comparison and would reach the
-    parameter, its mirror and the audio (a NaN master level or cutoff turns the output into NaN,
-    and a filter keeps it in its state), and saving it would be undefined behaviour (JUCE's number formatting converts it to
-    int). Such a value says as little as a missing one, so it gets what JUCE gives a PARAM element
-    without "value": the parameter's default. */
-void replaceNaNParameterValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& treeState)
+/*  JUCE reads a number's exponent into an int without any bound, so "1e9999999999" overflows it
+    (undefined behaviour) wherever the text is read as a number: in the reader and at every save.
+    An exponent of ten digits or more makes a number infinite or zero; the value gets that number
+    before JUCE reads it. Nothing when the text is not such a number (JUCE reads it safely). */
+std::optional<double> valueWithOverlongExponent (const juce::String& text)
+{
+    // The form JUCE reads: blanks, a sign, digits with at most one point, "e", a sign, digits.
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    const auto isNegative = *p == '-';
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    bool anyDigit = false, anyNonZeroDigit = false, point = false;
+
+    for (;; ++p)
+    {
+        const auto c = *p;
+
+        if (c >= '0' && c <= '9')
+        {
+            anyDigit = true;
+            anyNonZeroDigit = anyNonZeroDigit || c != '0';
+        }
+        else if (c == '.' && ! point)
+        {
+            point = true;
+        }
+        else
+        {
+            break;
+        }
+    }
+
+    if (! anyDigit || (*p != 'e' && *p != 'E'))
+        return {};
+
+    ++p;
+    const auto isNegativeExponent = *p == '-';
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    while (*p == '0')
+        ++p;
+
+    int exponentDigits = 0;
+
+    for (; *p >= '0' && *p <= '9'; ++p)
+        ++exponentDigits;
+
+    if (exponentDigits < 10)
+        return {};
+
+    if (isNegativeExponent || ! anyNonZeroDigit)
+        return isNegative ? -0.0 : 0.0;
+
+    return isNegative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+}
+
+/*  Makes every parameter's "value" safe to read. JUCE limits a restored value to the parameter's
+    range, which turns every infinity into a bound, but a value that reads as NaN passes every
+    comparison and would reach the parameter, its mirror and the audio (a NaN master level or
+    cutoff turns the output into NaN, and a filter keeps it in its state), and saving it would be
+    undefined behaviour (JUCE's number formatting converts it to int). Such a value says as little
+    as a missing one, so it gets what JUCE gives a PARAM element without "value": the parameter's
+    default. JUCE connects any child with a parameter's "id" to that parameter, whatever its tag. */
+void makeParameterValuesReadable (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& treeState)
 {
     static const juce::Identifier idKey ("id"), valueKey ("value");
 
     for (auto child : tree)
     {
         const auto* value = child.getPropertyPointer (valueKey);
+        auto* parameter = value != nullptr ? treeState.getParameter (child.getProperty (idKey).toString()) : nullptr;
 
-        if (value == nullptr || ! std::isnan (static_cast<float> (*value)))
+        if (parameter == nullptr)
             continue;
 
-        if (auto* parameter = treeState.getParameter (child.getProperty (idKey).toString()))
+        if (value->isString())
+        {
+            if (const auto number = valueWithOverlongExponent (value->toString()))
+            {
+                child.setProperty (valueKey, *number, nullptr);
+                continue;
+            }
+        }
+
+        if (std::isnan (static_cast<float> (*value)))
             child.setProperty (valueKey, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
     }
 }
@@ -619,7 +713,7 @@ void MultiOutSynth::setStateInformation (const void* data, int sizeInBytes)
         currentKit = xml->getIntAttribute ("reskit");
         kitTitleLabel.setText (kitTitle, juce::dontSendNotification);
 
-        replaceNaNParameterValues (state, treeState);
+        makeParameterValuesReadable (state, treeState);
         treeState.replaceState (state);
     }
 

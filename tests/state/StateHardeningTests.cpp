@@ -147,6 +147,14 @@ TEST_F (OutsideInput, NonFiniteParameterValuesEndFiniteAndInRange)
         { "level", "1e999", Expect::end },
         { "level", "-1e999", Expect::start },
         { "level", "1e39", Expect::end },
+        // Exponents of ten digits and more (JUCE's own reading would overflow an int).
+        { "level", "1e9999999999", Expect::end },
+        { "level", "-1e9999999999", Expect::start },
+        { "level", "1e-9999999999", Expect::start },
+        { "level", "0e99999999999", Expect::start },
+        { "level", "1e999999999", Expect::end },
+        { "notch", " +7.5E+000000000000000099999999999", Expect::end },
+        { "high", "5.e-99999999999999999999", Expect::start },
         { "high", "nan", Expect::defaultValue },
         { "high", "inf", Expect::end },
         { "high", "-inf", Expect::start },
@@ -371,6 +379,38 @@ TEST_F (OutsideInput, DocumentTypeDeclarationWithoutEntitiesIsReadAndNoFileIsOpe
         EXPECT_EQ (other.assignedNote[0].load(), 50);
         EXPECT_FALSE (other.trackName[0].contains ("from the file")) << other.trackName[0];
     }
+}
+
+//==================================================================================================
+// JUCE's parser never returns from an element that holds a processing instruction followed by
+// text; this program writes none but the declaration, so one inside the root element is refused.
+// Before the root element it is read as it stands.
+TEST_F (OutsideInput, ProcessingInstructionInsideElementsIsRefused)
+{
+    const struct
+    {
+        const char* name;
+        const char* content;
+    } cases[] {
+        { "followed by text", "<?p?>text" },
+        { "after a comment, followed by text", "<!-- c --><?p?>text" },
+        { "in a child, followed by text", "<A> <?p x?> text</A>" },
+        { "followed by an element", "<?p?><A/>" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        MultiOutSynth other;
+        const Snapshot before (other);
+        restore (other, blockWithBytes (withContent (documentText (*baseDocument()), c.content)));
+        before.expectSame (other);
+    }
+
+    auto text = documentText (*baseDocument());
+    text.insert (text.find ("<OrvantaTrial"), "<?p?><!-- c --><?q r?> ");
+    restore (synth, blockWithBytes (text));
+    expectRead (true);
 }
 
 //==================================================================================================
