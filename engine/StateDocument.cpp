@@ -3,8 +3,10 @@
 //
 // A block comes back from the shell's settings file or from any file the user picks, so the
 // reader treats it as outside input: whatever it holds, restoring it must neither crash nor hang
-// nor exhaust memory or stack, and must leave the processor working. Documents this program
-// writes always pass the checks below unchanged, so they restore exactly as they were saved.
+// nor exhaust memory or stack, and must leave the processor working. What this program writes
+// passes every check below, so it restores exactly as it was saved (the one exception: a
+// hand-edited document near the length limit whose characters the writer escapes could be
+// written back longer than the limit).
 
 #include "MultiOutSynth.h"
 
@@ -146,8 +148,9 @@ bool hasUnterminatedReference (const char* text, size_t length) noexcept
 // In element content, JUCE's parser skips a processing instruction, finds text after it, goes back
 // to read that text from where it stood, stops at the instruction's "<" and starts again: an
 // element holding "<?p?>text" is never done with. This program writes no processing instruction
-// but the XML declaration; one after the root element has begun is refused. (The root begins at
-// the first "<" that opens no declaration, instruction or comment, or later.)
+// but the XML declaration; one after the root element has begun is refused. (The search starts
+// at the first "<" that opens no declaration, instruction or comment: where the root begins, or
+// before.)
 bool hasInstructionInsideElements (const char* text, size_t length) noexcept
 {
     const auto* end = text + length;

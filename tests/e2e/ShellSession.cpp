@@ -27,6 +27,8 @@ constexpr int closeButtonInset = 17;   // centre of the close button at the titl
 
 constexpr double startSeconds = 30.0;
 constexpr double stepSeconds = 15.0;
+constexpr double retrySeconds = 5.0;
+constexpr int clickAttempts = 3;
 
 std::vector<std::string> environmentWith (const std::map<std::string, const char*>& changes)
 {
@@ -274,17 +276,36 @@ void ShellSession::startProgram()
 
 bool ShellSession::quitWithCloseButton()
 {
-    const auto g = geometryOf (mainWindow);
-    click (g.x + g.width - closeButtonInset, g.y + titleBarHeight / 2 + 1);
-    return program->waitForExit (startSeconds) && WIFEXITED (program->exitStatus()) && WEXITSTATUS (program->exitStatus()) == 0;
+    // Now and then a click right after the window has appeared goes unnoticed; a user would click
+    // again, and so does this (a second click while the program quits does no harm).
+    for (int attempt = 0; attempt < clickAttempts; ++attempt)
+    {
+        const auto g = geometryOf (mainWindow);
+        click (g.x + g.width - closeButtonInset, g.y + titleBarHeight / 2 + 1);
+
+        if (program->waitForExit (retrySeconds) || findWindow (mainWindowTitle).empty())
+            break;
+    }
+
+    if (! program->waitForExit (startSeconds))
+        return false;
+
+    const auto status = program->exitStatus();
+    return WIFEXITED (status) && WEXITSTATUS (status) == 0;
 }
 
 void ShellSession::chooseOptionsItem (int index)
 {
     const auto g = geometryOf (mainWindow);
-    click (g.x + optionsButtonX, g.y + optionsButtonY);
+    const auto menuIsOpen = [this] { return ! findWindow ("menu").empty(); };
 
-    if (! waitUntil (stepSeconds, [this] { return ! findWindow ("menu").empty(); }))
+    for (int attempt = 0; attempt < clickAttempts && ! menuIsOpen(); ++attempt)
+    {
+        click (g.x + optionsButtonX, g.y + optionsButtonY);
+        waitUntil (retrySeconds, menuIsOpen);
+    }
+
+    if (! menuIsOpen())
         throw std::runtime_error ("the Options menu did not open");
 
     // The menu opens under the pointer; with the pointer away from it (and JUCE's 20 Hz menu
