@@ -15,6 +15,30 @@ constexpr double effectFilterQ = 1.0;
 constexpr int trackOfEffect (int effectIndex) noexcept { return effectIndex + 1; }
 
 constexpr std::array<int, 4> directTracks { 0, 5, 6, 7 };
+
+enum class FilterKind { highPass, lowPass };
+
+// Coefficients of one effect track's high-pass or low-pass stage.
+juce::IIRCoefficients effectFilterCoefficients (FilterKind kind, int effectIndex, double sampleRate, double cutoff)
+{
+    const auto defaultQ = usesDefaultFilterQ[static_cast<size_t> (effectIndex)];
+
+    if (kind == FilterKind::highPass)
+        return defaultQ ? juce::IIRCoefficients::makeHighPass (sampleRate, cutoff)
+                        : juce::IIRCoefficients::makeHighPass (sampleRate, cutoff, effectFilterQ);
+
+    return defaultQ ? juce::IIRCoefficients::makeLowPass (sampleRate, cutoff)
+                    : juce::IIRCoefficients::makeLowPass (sampleRate, cutoff, effectFilterQ);
+}
+
+void filterStereo (juce::IIRFilter& leftFilter, juce::IIRFilter& rightFilter, const juce::IIRCoefficients& coefficients,
+                   float* left, float* right, int numSamples)
+{
+    leftFilter.setCoefficients (coefficients);
+    rightFilter.setCoefficients (coefficients);
+    leftFilter.processSamples (left, numSamples);
+    rightFilter.processSamples (right, numSamples);
+}
 } // namespace
 
 //==================================================================================================
@@ -180,26 +204,14 @@ void MultiOutSynth::renderEffectTrack (int effectIndex, juce::AudioBuffer<float>
         // Coefficients follow the current cutoffs in every block in which the stage runs; a stage
         // that does not run keeps its filter state untouched.
         if (params.isHi.load (std::memory_order_relaxed))
-        {
-            const double cutoff = params.high.load (std::memory_order_relaxed);
-            const auto coefficients = usesDefaultFilterQ[e] ? juce::IIRCoefficients::makeHighPass (rate, cutoff)
-                                                            : juce::IIRCoefficients::makeHighPass (rate, cutoff, effectFilterQ);
-            hpfLeft[e].setCoefficients (coefficients);
-            hpfRight[e].setCoefficients (coefficients);
-            hpfLeft[e].processSamples (left, numSamples);
-            hpfRight[e].processSamples (right, numSamples);
-        }
+            filterStereo (hpfLeft[e], hpfRight[e],
+                          effectFilterCoefficients (FilterKind::highPass, effectIndex, rate, params.high.load (std::memory_order_relaxed)),
+                          left, right, numSamples);
 
         if (params.isNo.load (std::memory_order_relaxed))
-        {
-            const double cutoff = params.notch.load (std::memory_order_relaxed);
-            const auto coefficients = usesDefaultFilterQ[e] ? juce::IIRCoefficients::makeLowPass (rate, cutoff)
-                                                            : juce::IIRCoefficients::makeLowPass (rate, cutoff, effectFilterQ);
-            lpfLeft[e].setCoefficients (coefficients);
-            lpfRight[e].setCoefficients (coefficients);
-            lpfLeft[e].processSamples (left, numSamples);
-            lpfRight[e].processSamples (right, numSamples);
-        }
+            filterStereo (lpfLeft[e], lpfRight[e],
+                          effectFilterCoefficients (FilterKind::lowPass, effectIndex, rate, params.notch.load (std::memory_order_relaxed)),
+                          left, right, numSamples);
 
         if (params.isRev.load (std::memory_order_relaxed))
         {

@@ -19,8 +19,7 @@ protected:
         if (! AllocationTracker::isAvailable())
             GTEST_SKIP() << "allocation counting is not available in sanitizer builds";
 
-        for (const auto* id : { "ef3", "ef4", "ef5", "ef6", "hpf", "lpf", "rev" })
-            setParameter (synth, id, 1.0f);
+        switchAllEffectsOn (synth);
         synth.prepareToPlay (44100.0, blockSize);
         midi.ensureSize (4096);
     }

@@ -45,6 +45,12 @@ void setParameter (MultiOutSynth& synth, const juce::String& id, float value)
     p.setValueNotifyingHost (p.convertTo0to1 (value));
 }
 
+void switchAllEffectsOn (MultiOutSynth& synth)
+{
+    for (const auto* id : { "ef3", "ef4", "ef5", "ef6", "hpf", "lpf", "rev" })
+        setParameter (synth, id, 1.0f);
+}
+
 bool runMessageLoopUntil (const std::function<bool()>& condition)
 {
     for (int i = 0; i < 1000; ++i)

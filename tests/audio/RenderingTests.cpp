@@ -213,8 +213,7 @@ TEST (Blocks, LeaveTheMidiBufferEmptyAndEveryChannelBeyondTheFirstTwoSilent)
 {
     ScopedTemporaryHome home;
     MultiOutSynth synth;
-    for (const auto* id : { "ef3", "ef4", "ef5", "ef6", "hpf", "lpf", "rev" })
-        setParameter (synth, id, 1.0f);
+    switchAllEffectsOn (synth);
 
     constexpr int blockSize = 256;
     synth.prepareToPlay (44100.0, blockSize);

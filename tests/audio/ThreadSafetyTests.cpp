@@ -18,8 +18,7 @@ TEST (ThreadSafety, AudioAndMessageThreadsShareTheProcessor)
 {
     ScopedTemporaryHome home;
     MultiOutSynth synth;
-    for (const auto* id : { "ef3", "ef4", "ef5", "ef6", "hpf", "lpf", "rev" })
-        setParameter (synth, id, 1.0f);
+    switchAllEffectsOn (synth);
 
     constexpr int blockSize = 128;
     constexpr int minimumBlocks = 3000;
