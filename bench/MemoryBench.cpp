@@ -33,8 +33,9 @@ void decodedKitMemory (benchmark::State& state)
         formats.registerBasicFormats();
         for (size_t t = 0; t < MultiOutSynth::numTracks; ++t)
         {
-            std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (
-                std::make_unique<juce::MemoryInputStream> (synth.sampleData[t], static_cast<size_t> (synth.sampleSize[t]), false)));
+            std::unique_ptr<juce::AudioFormatReader> reader (
+                formats.createReaderFor (std::make_unique<juce::MemoryInputStream> (
+                    synth.sampleData[t], static_cast<size_t> (synth.sampleSize[t]), false)));
             frameBytes += static_cast<std::size_t> (reader->lengthInSamples) * 2 * sizeof (float);
         }
 
@@ -50,7 +51,8 @@ void decodedKitMemory (benchmark::State& state)
         state.counters["frames_as_float_bytes"] = static_cast<double> (frameBytes);
         state.counters["sound_buffer_bytes"] = static_cast<double> (soundBytes);
         state.counters["kit_heap_bytes"] = static_cast<double> (heapWithKit - heapWithoutKit);
-        state.counters["kit_heap_per_frame_byte"] = static_cast<double> (heapWithKit - heapWithoutKit) / static_cast<double> (frameBytes);
+        state.counters["kit_heap_per_frame_byte"] =
+            static_cast<double> (heapWithKit - heapWithoutKit) / static_cast<double> (frameBytes);
     }
 }
 
@@ -63,7 +65,9 @@ BENCHMARK (decodedKitMemory)->Name ("M1_decoded_kit_memory")->Iterations (1)->Un
 class RandomSession
 {
 public:
-    RandomSession (MultiOutSynth& s, int blockSizeToUse) : synth (s), blockSize (blockSizeToUse)
+    RandomSession (MultiOutSynth& s, int blockSizeToUse)
+        : synth (s)
+        , blockSize (blockSizeToUse)
     {
         buffer.setSize (2, blockSize);
         midi.ensureSize (4096);
@@ -87,7 +91,8 @@ public:
                 if (pick (0, 3) == 0)
                     midi.addEvent (juce::MidiMessage::noteOff (1, note), position);
                 else
-                    midi.addEvent (juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (pick (1, 127))), position);
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (pick (1, 127))),
+                                   position);
             }
             synth.processBlock (buffer, midi);
 

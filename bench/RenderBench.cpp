@@ -29,8 +29,7 @@ class BlockTimes
 public:
     BlockTimes() { seconds.reserve (1 << 20); }
 
-    template <typename Work>
-    void time (benchmark::State& state, Work&& work)
+    template <typename Work> void time (benchmark::State& state, Work&& work)
     {
         const auto start = std::chrono::steady_clock::now();
         work();
@@ -140,7 +139,11 @@ void pitchChangeRebuild (benchmark::State& state)
     times.report (state, budgetSeconds (blockSize, sampleRate), 1.0);
 }
 
-BENCHMARK (pitchChangeRebuild)->Name ("C_pitch_change_rebuild_64")->Arg (0)->UseManualTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (pitchChangeRebuild)
+    ->Name ("C_pitch_change_rebuild_64")
+    ->Arg (0)
+    ->UseManualTime()
+    ->Unit (benchmark::kMicrosecond);
 BENCHMARK (pitchChangeRebuild)
     ->Name ("C2_pitch_change_prepared_64")
     ->Arg (1)

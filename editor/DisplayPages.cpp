@@ -19,13 +19,9 @@ void showSwitch (juce::ImageButton& offPicture, juce::ImageButton& onPicture, bo
     onPicture.setVisible (isOn);
 }
 
-void makeWhite (juce::Label& title)
-{
-    title.setColour (juce::Label::textColourId, juce::Colours::white);
-}
+void makeWhite (juce::Label& title) { title.setColour (juce::Label::textColourId, juce::Colours::white); }
 
-template <typename Collection>
-void showAll (Collection&& children)
+template <typename Collection> void showAll (Collection&& children)
 {
     for (auto& child : children)
     {
@@ -47,12 +43,12 @@ void Corvane2AudioProcessorEditor::clearDisplay()
     // Also while the keyboard strip is out of view, so computer keys keep playing notes.
     synth.keyboardComponent.grabKeyboardFocus();
 
-    for (auto* title : { &displayPageTitle, &reverbPageTitle, &mixerPageTitle, &filterPageTitle, &pitchPageTitle,
-                         &kitsPageTitle })
+    for (auto* title :
+         { &displayPageTitle, &reverbPageTitle, &mixerPageTitle, &filterPageTitle, &pitchPageTitle, &kitsPageTitle })
         title->setColour (juce::Label::textColourId, juce::Colours::black);
 
-    for (auto* label : { &synth.kitTitleLabel, &synth.machineNameLabel, &drumCaptionLabel, &machCaptionLabel,
-                         &synth.kitNameLabel })
+    for (auto* label :
+         { &synth.kitTitleLabel, &synth.machineNameLabel, &drumCaptionLabel, &machCaptionLabel, &synth.kitNameLabel })
         label->setVisible (false);
 
     for (auto* label : pitchNumberLabels())
@@ -74,8 +70,8 @@ void Corvane2AudioProcessorEditor::clearDisplay()
 
 void Corvane2AudioProcessorEditor::showKitDisplay()
 {
-    for (auto* label : { &synth.kitTitleLabel, &synth.machineNameLabel, &drumCaptionLabel, &machCaptionLabel,
-                         &synth.kitNameLabel })
+    for (auto* label :
+         { &synth.kitTitleLabel, &synth.machineNameLabel, &drumCaptionLabel, &machCaptionLabel, &synth.kitNameLabel })
         label->setVisible (true);
 }
 
@@ -92,7 +88,8 @@ void Corvane2AudioProcessorEditor::showFilterPage()
     clearDisplay();
     makeWhite (filterPageTitle);
     showAll (fxToggles());
-    showAll (std::initializer_list<juce::Component*> { &hpfKnob, &lpfKnob, &tracksLabel, &highpassLabel, &lowpassLabel });
+    showAll (
+        std::initializer_list<juce::Component*> { &hpfKnob, &lpfKnob, &tracksLabel, &highpassLabel, &lowpassLabel });
 }
 
 void Corvane2AudioProcessorEditor::showReverbPage()

@@ -20,15 +20,9 @@ PitchMirrors pitchMirrors (PluginParameters& p)
 }
 
 // The switches of effect tracks 2 to 5 ("ef3" to "ef6").
-SwitchMirrors effectSwitchMirrors (PluginParameters& p)
-{
-    return { &p.eff3, &p.eff4, &p.eff5, &p.eff6 };
-}
+SwitchMirrors effectSwitchMirrors (PluginParameters& p) { return { &p.eff3, &p.eff4, &p.eff5, &p.eff6 }; }
 
-void hideTextBox (juce::Slider& slider)
-{
-    slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-}
+void hideTextBox (juce::Slider& slider) { slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0); }
 } // namespace
 
 void Corvane2AudioProcessorEditor::attachAllControls()

@@ -7,20 +7,14 @@
 
 namespace
 {
-juce::Image picture (const char* data, int size)
-{
-    return juce::ImageCache::getFromMemory (data, size);
-}
+juce::Image picture (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
 
 // Normal and over are the same picture everywhere, so hovering changes nothing; every button takes
 // its picture's size, keeps its proportions when resized, and takes clicks on its whole rectangle.
 void setPictures (juce::ImageButton& button, const juce::Image& normal, const juce::Image& down)
 {
-    button.setImages (true, true, true,
-                      normal, 1.0f, juce::Colours::transparentBlack,
-                      normal, 1.0f, juce::Colours::transparentBlack,
-                      down, 1.0f, juce::Colours::transparentBlack,
-                      0.0f);
+    button.setImages (true, true, true, normal, 1.0f, juce::Colours::transparentBlack, normal, 1.0f,
+                      juce::Colours::transparentBlack, down, 1.0f, juce::Colours::transparentBlack, 0.0f);
 }
 
 enum class Face

@@ -86,10 +86,8 @@ void Corvane2AudioProcessorEditor::addPadsAndSampleNames()
 
     // A pad or sample name plays its track's current note at mouse-down; no note-off follows, the
     // sample plays to its end.
-    auto playTrack = [&owner] (size_t track)
-    {
-        return [&owner, track]
-        { owner.keyboardState.noteOn (padChannel, owner.trackNote[track].load(), padVelocity); };
+    auto playTrack = [&owner] (size_t track) {
+        return [&owner, track] { owner.keyboardState.noteOn (padChannel, owner.trackNote[track].load(), padVelocity); };
     };
 
     for (size_t i = 0; i < MultiOutSynth::numTracks; ++i)

@@ -18,9 +18,8 @@ void OtherLookAndFeel::drawRotarySlider (juce::Graphics& g, int, int, int, int, 
 
 juce::Font& OtherLookAndFeel::getVeyFont()
 {
-    static juce::Font veyty (
-        juce::Typeface::createSystemTypefaceFor (Images::orbitronmedium_ttf,
-                                                 static_cast<size_t> (Images::orbitronmedium_ttfSize)));
+    static juce::Font veyty (juce::Typeface::createSystemTypefaceFor (
+        Images::orbitronmedium_ttf, static_cast<size_t> (Images::orbitronmedium_ttfSize)));
     return veyty;
 }
 

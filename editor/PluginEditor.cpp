@@ -5,7 +5,9 @@
 #include <BinaryData.h>
 
 Corvane2AudioProcessorEditor::Corvane2AudioProcessorEditor (MultiOutSynth& owner)
-    : juce::AudioProcessorEditor (owner), params (&owner.pluginParameters), synth (owner)
+    : juce::AudioProcessorEditor (owner)
+    , params (&owner.pluginParameters)
+    , synth (owner)
 {
     backgroundImage = juce::ImageCache::getFromMemory (BinaryData::orvback_png, BinaryData::orvback_pngSize);
 
@@ -28,9 +30,9 @@ Corvane2AudioProcessorEditor::Corvane2AudioProcessorEditor (MultiOutSynth& owner
 
     // Every LED switch starts off: its "on" picture is hidden as soon as it is added.
     const std::pair<juce::ImageButton*, bool> switchesAndKitButtons[] {
-        { &keymapLedOff, false }, { &keymapLedOn, true },  { &keyboardLedOff, false }, { &keyboardLedOn, true },
-        { &kitDownButton, false }, { &kitUpButton, false }, { &padsLedOff, false },    { &padsLedOn, true },
-        { &drfxLedOff, false },   { &drfxLedOn, true },
+        { &keymapLedOff, false },  { &keymapLedOn, true },  { &keyboardLedOff, false }, { &keyboardLedOn, true },
+        { &kitDownButton, false }, { &kitUpButton, false }, { &padsLedOff, false },     { &padsLedOn, true },
+        { &drfxLedOff, false },    { &drfxLedOn, true },
     };
     for (const auto& [button, startsHidden] : switchesAndKitButtons)
     {
@@ -48,10 +50,10 @@ Corvane2AudioProcessorEditor::Corvane2AudioProcessorEditor (MultiOutSynth& owner
         addVisibleChild (*pageButton);
     assignPageHandlers();
 
-    for (auto* caption : { &padsLedLabel, &drfxLedLabel, &keyboardLedLabel, &keymapLedLabel, &hpfToggleLabel,
-                           &lpfToggleLabel, &reverbToggleLabel, &drumCaptionLabel, &machCaptionLabel,
-                           &mixerPageTitle, &displayPageTitle, &kitsPageTitle, &reverbPageTitle, &filterPageTitle,
-                           &pitchPageTitle, &highpassLabel, &lowpassLabel, &tracksLabel })
+    for (auto* caption :
+         { &padsLedLabel, &drfxLedLabel, &keyboardLedLabel, &keymapLedLabel, &hpfToggleLabel, &lpfToggleLabel,
+           &reverbToggleLabel, &drumCaptionLabel, &machCaptionLabel, &mixerPageTitle, &displayPageTitle, &kitsPageTitle,
+           &reverbPageTitle, &filterPageTitle, &pitchPageTitle, &highpassLabel, &lowpassLabel, &tracksLabel })
         addCaption (*caption);
 
     addKitLabels();

@@ -67,17 +67,17 @@ public:
     juce::Label hpfToggleLabel;
     juce::Label lpfToggleLabel;
     juce::Label keymapLedLabel, keyboardLedLabel, padsLedLabel, drfxLedLabel;
-    juce::Label pitchNumberLabel1, pitchNumberLabel2, pitchNumberLabel3, pitchNumberLabel4,
-                pitchNumberLabel5, pitchNumberLabel6, pitchNumberLabel7, pitchNumberLabel8;
-    juce::Label faderNumberLabel1, faderNumberLabel2, faderNumberLabel3, faderNumberLabel4,
-                faderNumberLabel5, faderNumberLabel6, faderNumberLabel7, faderNumberLabel8;
-    juce::Slider volumeFader1, volumeFader2, volumeFader3, volumeFader4,
-                 volumeFader5, volumeFader6, volumeFader7, volumeFader8;
+    juce::Label pitchNumberLabel1, pitchNumberLabel2, pitchNumberLabel3, pitchNumberLabel4, pitchNumberLabel5,
+        pitchNumberLabel6, pitchNumberLabel7, pitchNumberLabel8;
+    juce::Label faderNumberLabel1, faderNumberLabel2, faderNumberLabel3, faderNumberLabel4, faderNumberLabel5,
+        faderNumberLabel6, faderNumberLabel7, faderNumberLabel8;
+    juce::Slider volumeFader1, volumeFader2, volumeFader3, volumeFader4, volumeFader5, volumeFader6, volumeFader7,
+        volumeFader8;
     juce::TextButton fxToggle1, fxToggle2, fxToggle3, fxToggle4;
     juce::ImageButton kitDownButton;
     juce::ImageButton kitUpButton;
     juce::ImageButton kitsPageButton, mixerPageButton, displayPageButton, filterPageButton, reverbPageButton,
-                      pitchPageButton;
+        pitchPageButton;
     juce::ImageButton keyboardLedOff, keyboardLedOn;
     juce::ImageButton hpfToggle;
     juce::ImageButton lpfToggle;

@@ -16,7 +16,11 @@ constexpr int trackOfEffect (int effectIndex) noexcept { return effectIndex + 1;
 
 constexpr std::array<int, 4> directTracks { 0, 5, 6, 7 };
 
-enum class FilterKind { highPass, lowPass };
+enum class FilterKind
+{
+    highPass,
+    lowPass
+};
 
 // Coefficients of one effect track's high-pass or low-pass stage.
 juce::IIRCoefficients effectFilterCoefficients (FilterKind kind, int effectIndex, double sampleRate, double cutoff)
@@ -90,7 +94,8 @@ juce::SynthesiserVoice* MultiOutSynth::TrackSynthesiser::findVoiceToSteal (juce:
 
     const auto first = candidates.begin();
     const auto last = first + static_cast<std::ptrdiff_t> (numCandidates);
-    std::sort (first, last, [] (const juce::SynthesiserVoice* a, const juce::SynthesiserVoice* b)
+    std::sort (first, last,
+               [] (const juce::SynthesiserVoice* a, const juce::SynthesiserVoice* b)
                { return a->wasStartedBefore (*b); });
 
     // Only one held note: the lowest takes precedence.
@@ -128,7 +133,10 @@ float MultiOutSynth::volumeOfTrack (int trackIndex) const noexcept
 bool MultiOutSynth::effectSwitchOfTrack (int effectIndex) const noexcept
 {
     const std::array<const std::atomic<bool>*, numEffectTracks> switches {
-        &pluginParameters.eff3, &pluginParameters.eff4, &pluginParameters.eff5, &pluginParameters.eff6,
+        &pluginParameters.eff3,
+        &pluginParameters.eff4,
+        &pluginParameters.eff5,
+        &pluginParameters.eff6,
     };
     return switches[static_cast<size_t> (effectIndex)]->load (std::memory_order_relaxed);
 }
@@ -178,7 +186,8 @@ void MultiOutSynth::rewriteNoteOns (juce::MidiBuffer& midiMessages)
             continue;
         }
 
-        const juce::uint8 rewritten[] { bytes[0], static_cast<juce::uint8> (note), static_cast<juce::uint8> (velocity) };
+        const juce::uint8 rewritten[] { bytes[0], static_cast<juce::uint8> (note),
+                                        static_cast<juce::uint8> (velocity) };
         rewrittenMidi.addEvent (rewritten, 3, metadata.samplePosition);
     }
 
@@ -205,12 +214,14 @@ void MultiOutSynth::renderEffectTrack (int effectIndex, juce::AudioBuffer<float>
         // that does not run keeps its filter state untouched.
         if (params.isHi.load (std::memory_order_relaxed))
             filterStereo (hpfLeft[e], hpfRight[e],
-                          effectFilterCoefficients (FilterKind::highPass, effectIndex, rate, params.high.load (std::memory_order_relaxed)),
+                          effectFilterCoefficients (FilterKind::highPass, effectIndex, rate,
+                                                    params.high.load (std::memory_order_relaxed)),
                           left, right, numSamples);
 
         if (params.isNo.load (std::memory_order_relaxed))
             filterStereo (lpfLeft[e], lpfRight[e],
-                          effectFilterCoefficients (FilterKind::lowPass, effectIndex, rate, params.notch.load (std::memory_order_relaxed)),
+                          effectFilterCoefficients (FilterKind::lowPass, effectIndex, rate,
+                                                    params.notch.load (std::memory_order_relaxed)),
                           left, right, numSamples);
 
         if (params.isRev.load (std::memory_order_relaxed))

@@ -115,8 +115,8 @@ juce::SynthesiserSound::Ptr MultiOutSynth::buildTrackSound (const void* data, in
                                    maxSampleSeconds);
 }
 
-juce::SynthesiserSound::Ptr MultiOutSynth::installTrackSound (size_t trackIndex, const juce::SynthesiserSound::Ptr& sound,
-                                                              int pitch)
+juce::SynthesiserSound::Ptr MultiOutSynth::installTrackSound (size_t trackIndex,
+                                                              const juce::SynthesiserSound::Ptr& sound, int pitch)
 {
     // Voices still playing the previous sound keep their own reference and play it to its end.
     auto& synth = trackSynth[trackIndex];

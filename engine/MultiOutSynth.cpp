@@ -42,12 +42,12 @@ const char* MultiOutSynth::settingsApplicationName()
 
 //==================================================================================================
 MultiOutSynth::MultiOutSynth()
-    : juce::AudioProcessor (BusesProperties().withOutput ("Output #1", juce::AudioChannelSet::stereo(), true)),
-      noteNameTable (makeNoteNameTable()),
-      treeState (*this, &undoManager),
-      undoManager (30000, 30),
-      pluginParameters (treeState),
-      keyboardComponent (keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard)
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output #1", juce::AudioChannelSet::stereo(), true))
+    , noteNameTable (makeNoteNameTable())
+    , treeState (*this, &undoManager)
+    , undoManager (30000, 30)
+    , pluginParameters (treeState)
+    , keyboardComponent (keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard)
 {
     for (auto& pitch : builtPitch)
         pitch = 0;
@@ -77,11 +77,11 @@ MultiOutSynth::MultiOutSynth()
         noteMenu.addItem (i + 2, noteNameTable[static_cast<size_t> (i)]);
 
     static const char* const kitNames[] {
-        "TR Kit1",    "TR Kit2",    "TR 2Toms",   "TR wRim",   "TR AddClap",  "TR Basic",  "TR AddRide",
+        "TR Kit1",     "TR Kit2",      "TR 2Toms", "TR wRim",   "TR AddClap",  "TR Basic", "TR AddRide",
         "TR CowConga", "TR RideConga", "TR 3Toms", "TR Snares", "TR OpenHats", "TR BMix",  "TR KickMix",
-        "AL KitBasic", "AL Kit2",   "AL wRim",    "AL Tamb",   "AL Bell",     "AL Mix1",   "AL Mix2",
-        "AL Congas",  "DB Basic",   "DB Toms",    "DB Toms2",  "DB wClap",    "DB Kicks",  "DB Overall",
-        "NordKit1",   "Nord Zapp",  "Metallic",   "Nord Perc", "Nord Mix",    "FX Drums",
+        "AL KitBasic", "AL Kit2",      "AL wRim",  "AL Tamb",   "AL Bell",     "AL Mix1",  "AL Mix2",
+        "AL Congas",   "DB Basic",     "DB Toms",  "DB Toms2",  "DB wClap",    "DB Kicks", "DB Overall",
+        "NordKit1",    "Nord Zapp",    "Metallic", "Nord Perc", "Nord Mix",    "FX Drums",
     };
     kitsMenu.addColouredItem (1, "Drum Kits:", juce::Colours::orange);
     for (int i = 0; i < static_cast<int> (std::size (kitNames)); ++i)
@@ -146,15 +146,9 @@ void MultiOutSynth::restoreSavedKit()
 //==================================================================================================
 const juce::String MultiOutSynth::getName() const { return "Multi Out Synth PlugIn"; }
 
-bool MultiOutSynth::canAddBus (bool isInput) const
-{
-    return ! isInput && getBusCount (false) < 16;
-}
+bool MultiOutSynth::canAddBus (bool isInput) const { return ! isInput && getBusCount (false) < 16; }
 
-bool MultiOutSynth::canRemoveBus (bool isInput) const
-{
-    return ! isInput && getBusCount (false) > 1;
-}
+bool MultiOutSynth::canRemoveBus (bool isInput) const { return ! isInput && getBusCount (false) > 1; }
 
 bool MultiOutSynth::isBusesLayoutSupported (const juce::AudioProcessor::BusesLayout& layouts) const
 {
@@ -185,12 +179,6 @@ void MultiOutSynth::handleNoteOff (juce::MidiKeyboardState*, int, int, float) {}
 
 //==================================================================================================
 // The plug-in shell's factory function.
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new MultiOutSynth();
-}
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new MultiOutSynth(); }
 
-juce::AudioProcessorEditor* MultiOutSynth::createEditor()
-{
-    return new Corvane2AudioProcessorEditor (*this);
-}
+juce::AudioProcessorEditor* MultiOutSynth::createEditor() { return new Corvane2AudioProcessorEditor (*this); }

@@ -168,7 +168,11 @@ public:
     static juce::String nameOfTableNote (int note);
 
 private:
-    enum class LockWait { wait, tryOnly };
+    enum class LockWait
+    {
+        wait,
+        tryOnly
+    };
 
     /** The one rebuild routine behind updateReader1 ... updateReader8 and the audio thread's pitch
         rebuild (track index 0 to 7). Returns false when the audio thread could not take the track's
@@ -181,7 +185,8 @@ private:
 
     /** Swaps a built sound into a track's synthesiser and hands back the previous one, so that the
         caller can let it go after the lock. The caller holds the track's rebuild lock. */
-    juce::SynthesiserSound::Ptr installTrackSound (size_t trackIndex, const juce::SynthesiserSound::Ptr& sound, int pitch);
+    juce::SynthesiserSound::Ptr installTrackSound (size_t trackIndex, const juce::SynthesiserSound::Ptr& sound,
+                                                   int pitch);
 
     /** Message thread: rebuilds every track whose pitch moved since its sound was built, so that
         a pitch change rarely leaves the decoding to the audio thread's next note-on. */
@@ -193,7 +198,8 @@ private:
     bool effectSwitchOfTrack (int effectIndex) const noexcept;
 
     void rewriteNoteOns (juce::MidiBuffer& midiMessages);
-    void renderEffectTrack (int effectIndex, juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int numSamples);
+    void renderEffectTrack (int effectIndex, juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
+                            int numSamples);
 
     // Guards one track's sound, sample pointer and size between the message thread's rebuilds
     // and the audio thread's pitch rebuilds.
@@ -207,7 +213,11 @@ private:
     // path it took). Declared last: it stops before anything it rebuilds is destroyed.
     struct PitchFollower : private juce::Timer
     {
-        explicit PitchFollower (MultiOutSynth& owner) : synth (owner) { startTimer (10); }
+        explicit PitchFollower (MultiOutSynth& owner)
+            : synth (owner)
+        {
+            startTimer (10);
+        }
         ~PitchFollower() override { stopTimer(); }
         void timerCallback() override { synth.rebuildTracksWithChangedPitch(); }
 

@@ -5,8 +5,8 @@
 
 // The display names go through translate once, at static initialisation, before any translation
 // table can be installed, so each name equals its literal.
-#define ORVANTA_DEFINE_PARAMETER_STRINGS(prefix, identifier, displayName)            \
-    const juce::String PluginParameters::prefix##_Id { identifier };                 \
+#define ORVANTA_DEFINE_PARAMETER_STRINGS(prefix, identifier, displayName)                 \
+    const juce::String PluginParameters::prefix##_Id { identifier };                      \
     const juce::String PluginParameters::prefix##_Name { juce::translate (displayName) }; \
     const juce::String PluginParameters::prefix##_Label {};
 ORVANTA_PARAMETER_LIST (ORVANTA_DEFINE_PARAMETER_STRINGS)
@@ -61,17 +61,22 @@ juce::NormalisableRange<float> PluginParameters::makeRange (float start, float e
     juce::NormalisableRange<float> range { start, end, nullptr, nullptr,
                                            [step] (float rangeStart, float rangeEnd, float value)
                                            {
-                                               const auto steps = std::floor ((static_cast<double> (value) - rangeStart) / step + 0.5);
+                                               const auto steps =
+                                                   std::floor ((static_cast<double> (value) - rangeStart) / step + 0.5);
                                                const auto snapped = static_cast<float> (rangeStart + steps * step);
-                                               return (snapped <= rangeStart || rangeEnd <= rangeStart) ? rangeStart
-                                                      : (snapped >= rangeEnd ? rangeEnd : snapped);
+                                               return (snapped <= rangeStart || rangeEnd <= rangeStart)
+                                                          ? rangeStart
+                                                          : (snapped >= rangeEnd ? rangeEnd : snapped);
                                            } };
     // Keeps the parameter's step count for hosts and controls.
     range.interval = interval;
     return range;
 }
 
-PluginParameters::PluginParameters (juce::AudioProcessorValueTreeState& treeState) : valueTreeState (&treeState) {}
+PluginParameters::PluginParameters (juce::AudioProcessorValueTreeState& treeState)
+    : valueTreeState (&treeState)
+{
+}
 
 std::array<PluginParameters::Row, PluginParameters::numParameters> PluginParameters::rows()
 {
@@ -175,18 +180,18 @@ void PluginParameters::attachControls (juce::Slider& level_, juce::Slider& pitch
                                        juce::Slider& pitch6, juce::Slider& pitch7, juce::Slider& pitch8,
                                        juce::Slider& high_, juce::Slider& notch_, juce::Slider& reverb,
                                        juce::Button& ef3, juce::Button& ef4, juce::Button& ef5, juce::Button& ef6,
-                                       juce::Button& hpf, juce::Button& lpf, juce::Button& rev_,
-                                       juce::Slider& vol1_, juce::Slider& vol2_, juce::Slider& vol3_,
-                                       juce::Slider& vol4_, juce::Slider& vol5_, juce::Slider& vol6_,
-                                       juce::Slider& vol7_, juce::Slider& vol8_)
+                                       juce::Button& hpf, juce::Button& lpf, juce::Button& rev_, juce::Slider& vol1_,
+                                       juce::Slider& vol2_, juce::Slider& vol3_, juce::Slider& vol4_,
+                                       juce::Slider& vol5_, juce::Slider& vol6_, juce::Slider& vol7_,
+                                       juce::Slider& vol8_)
 {
     detachControls();
 
     // Controls in slot order; a slot holds a slider attachment or a button attachment.
     const std::array<juce::Component*, numParameters> controls {
-        &level_, &pitch1, &pitch2, &pitch3, &pitch4, &pitch5, &pitch6, &pitch7, &pitch8, &high_, &notch_, &reverb,
-        &ef3,    &ef4,    &ef5,    &ef6,    &hpf,    &lpf,    &rev_,
-        &vol1_,  &vol2_,  &vol3_,  &vol4_,  &vol5_,  &vol6_,  &vol7_,  &vol8_,
+        &level_, &pitch1, &pitch2, &pitch3, &pitch4, &pitch5, &pitch6, &pitch7, &pitch8,
+        &high_,  &notch_, &reverb, &ef3,    &ef4,    &ef5,    &ef6,    &hpf,    &lpf,
+        &rev_,   &vol1_,  &vol2_,  &vol3_,  &vol4_,  &vol5_,  &vol6_,  &vol7_,  &vol8_,
     };
 
     auto table = rows();

@@ -8,33 +8,33 @@
 
 // The 27 parameters, in creation order (= host index = attachment slot).
 // Columns: mirror prefix, identifier, display name.
-#define ORVANTA_PARAMETER_LIST(X)     \
-    X (level, "level", "Master Vol")  \
-    X (pit1, "pitch1", "Pitch 1")     \
-    X (pit2, "pitch2", "Pitch 2")     \
-    X (pit3, "pitch3", "Pitch 3")     \
-    X (pit4, "pitch4", "Pitch 4")     \
-    X (pit5, "pitch5", "Pitch 5")     \
-    X (pit6, "pitch6", "Pitch 6")     \
-    X (pit7, "pitch7", "Pitch 7")     \
-    X (pit8, "pitch8", "Pitch 8")     \
-    X (high, "high", "HP Filter Amt") \
+#define ORVANTA_PARAMETER_LIST(X)       \
+    X (level, "level", "Master Vol")    \
+    X (pit1, "pitch1", "Pitch 1")       \
+    X (pit2, "pitch2", "Pitch 2")       \
+    X (pit3, "pitch3", "Pitch 3")       \
+    X (pit4, "pitch4", "Pitch 4")       \
+    X (pit5, "pitch5", "Pitch 5")       \
+    X (pit6, "pitch6", "Pitch 6")       \
+    X (pit7, "pitch7", "Pitch 7")       \
+    X (pit8, "pitch8", "Pitch 8")       \
+    X (high, "high", "HP Filter Amt")   \
     X (notch, "notch", "LP Filter Amt") \
-    X (rev, "reverb", "Reverb Amt")   \
-    X (eff3, "ef3", "T3Fx On")        \
-    X (eff4, "ef4", "T4Fx On")        \
-    X (eff5, "ef5", "T5Fx On")        \
-    X (eff6, "ef6", "T6Fx On")        \
-    X (isHi, "hpf", "HPF On")         \
-    X (isNo, "lpf", "LPF On")         \
-    X (isRev, "rev", "Rev On")        \
-    X (vol1, "vol1", "vol 1")         \
-    X (vol2, "vol2", "vol 2")         \
-    X (vol3, "vol3", "vol 3")         \
-    X (vol4, "vol4", "vol 4")         \
-    X (vol5, "vol5", "vol 5")         \
-    X (vol6, "vol6", "vol 6")         \
-    X (vol7, "vol7", "vol 7")         \
+    X (rev, "reverb", "Reverb Amt")     \
+    X (eff3, "ef3", "T3Fx On")          \
+    X (eff4, "ef4", "T4Fx On")          \
+    X (eff5, "ef5", "T5Fx On")          \
+    X (eff6, "ef6", "T6Fx On")          \
+    X (isHi, "hpf", "HPF On")           \
+    X (isNo, "lpf", "LPF On")           \
+    X (isRev, "rev", "Rev On")          \
+    X (vol1, "vol1", "vol 1")           \
+    X (vol2, "vol2", "vol 2")           \
+    X (vol3, "vol3", "vol 3")           \
+    X (vol4, "vol4", "vol 4")           \
+    X (vol5, "vol5", "vol 5")           \
+    X (vol6, "vol6", "vol 6")           \
+    X (vol7, "vol7", "vol 7")           \
     X (vol8, "vol8", "vol 8")
 
 /*  The engine's parameter set.
@@ -61,7 +61,10 @@ public:
     class IntegerListener : public juce::AudioProcessorValueTreeState::Listener
     {
     public:
-        explicit IntegerListener (std::atomic<int>& mirror) : target (&mirror) {}
+        explicit IntegerListener (std::atomic<int>& mirror)
+            : target (&mirror)
+        {
+        }
         ~IntegerListener() override {}
 
         // Stores the value truncated toward zero.
@@ -73,7 +76,11 @@ public:
     class FloatListener : public juce::AudioProcessorValueTreeState::Listener
     {
     public:
-        FloatListener (std::atomic<float>& mirror, float scaleToUse) : target (&mirror), scale (scaleToUse) {}
+        FloatListener (std::atomic<float>& mirror, float scaleToUse)
+            : target (&mirror)
+            , scale (scaleToUse)
+        {
+        }
         ~FloatListener() override {}
 
         void parameterChanged (const juce::String& parameterID, float newValue) override;
@@ -85,7 +92,10 @@ public:
     class BoolListener : public juce::AudioProcessorValueTreeState::Listener
     {
     public:
-        explicit BoolListener (std::atomic<bool>& mirror) : target (&mirror) {}
+        explicit BoolListener (std::atomic<bool>& mirror)
+            : target (&mirror)
+        {
+        }
         ~BoolListener() override {}
 
         // On at 0.5 and above; a NaN counts as off.
@@ -102,14 +112,13 @@ public:
     void createAllParameters();
 
     /** Deletes any attachments left in the slots, then binds every control to its parameter. */
-    void attachControls (juce::Slider& level,
-                         juce::Slider& pitch1, juce::Slider& pitch2, juce::Slider& pitch3, juce::Slider& pitch4,
-                         juce::Slider& pitch5, juce::Slider& pitch6, juce::Slider& pitch7, juce::Slider& pitch8,
-                         juce::Slider& high, juce::Slider& notch, juce::Slider& reverb,
-                         juce::Button& ef3, juce::Button& ef4, juce::Button& ef5, juce::Button& ef6,
-                         juce::Button& hpf, juce::Button& lpf, juce::Button& rev,
-                         juce::Slider& vol1, juce::Slider& vol2, juce::Slider& vol3, juce::Slider& vol4,
-                         juce::Slider& vol5, juce::Slider& vol6, juce::Slider& vol7, juce::Slider& vol8);
+    void attachControls (juce::Slider& level, juce::Slider& pitch1, juce::Slider& pitch2, juce::Slider& pitch3,
+                         juce::Slider& pitch4, juce::Slider& pitch5, juce::Slider& pitch6, juce::Slider& pitch7,
+                         juce::Slider& pitch8, juce::Slider& high, juce::Slider& notch, juce::Slider& reverb,
+                         juce::Button& ef3, juce::Button& ef4, juce::Button& ef5, juce::Button& ef6, juce::Button& hpf,
+                         juce::Button& lpf, juce::Button& rev, juce::Slider& vol1, juce::Slider& vol2,
+                         juce::Slider& vol3, juce::Slider& vol4, juce::Slider& vol5, juce::Slider& vol6,
+                         juce::Slider& vol7, juce::Slider& vol8);
 
     /** Deletes every attachment and empties the slots; empty slots are skipped. Must run while the
         controls still exist. */
@@ -126,8 +135,8 @@ public:
     //==============================================================================================
     // Mirrors (read by the audio thread, written on the message thread).
     std::atomic<int> pit1 { 0 }, pit2 { 0 }, pit3 { 0 }, pit4 { 0 }, pit5 { 0 }, pit6 { 0 }, pit7 { 0 }, pit8 { 0 };
-    std::atomic<float> vol1 { 0.8f }, vol2 { 0.8f }, vol3 { 0.8f }, vol4 { 0.8f },
-                       vol5 { 0.8f }, vol6 { 0.8f }, vol7 { 0.8f }, vol8 { 0.8f };
+    std::atomic<float> vol1 { 0.8f }, vol2 { 0.8f }, vol3 { 0.8f }, vol4 { 0.8f }, vol5 { 0.8f }, vol6 { 0.8f },
+        vol7 { 0.8f }, vol8 { 0.8f };
     std::atomic<bool> isHi { false }, isNo { false }, isRev { false };
     std::atomic<float> level { 0.75f };
     std::atomic<float> high { 50.0f };
@@ -139,23 +148,23 @@ public:
 
     // Attachment slots, in slot order.
     std::unique_ptr<SliderAttachment> levelAttachment;
-    std::unique_ptr<SliderAttachment> pit1Attachment, pit2Attachment, pit3Attachment, pit4Attachment,
-                                      pit5Attachment, pit6Attachment, pit7Attachment, pit8Attachment;
+    std::unique_ptr<SliderAttachment> pit1Attachment, pit2Attachment, pit3Attachment, pit4Attachment, pit5Attachment,
+        pit6Attachment, pit7Attachment, pit8Attachment;
     std::unique_ptr<SliderAttachment> highAttachment, notchAttachment, revAttachment;
     std::unique_ptr<ButtonAttachment> eff3Attachment, eff4Attachment, eff5Attachment, eff6Attachment;
     std::unique_ptr<ButtonAttachment> isHiAttachment, isNoAttachment, isRevAttachment;
-    std::unique_ptr<SliderAttachment> vol1Attachment, vol2Attachment, vol3Attachment, vol4Attachment,
-                                      vol5Attachment, vol6Attachment, vol7Attachment, vol8Attachment;
+    std::unique_ptr<SliderAttachment> vol1Attachment, vol2Attachment, vol3Attachment, vol4Attachment, vol5Attachment,
+        vol6Attachment, vol7Attachment, vol8Attachment;
 
     IntegerListener pit1Listener { pit1 }, pit2Listener { pit2 }, pit3Listener { pit3 }, pit4Listener { pit4 },
-                    pit5Listener { pit5 }, pit6Listener { pit6 }, pit7Listener { pit7 }, pit8Listener { pit8 };
+        pit5Listener { pit5 }, pit6Listener { pit6 }, pit7Listener { pit7 }, pit8Listener { pit8 };
     FloatListener levelListener { level, 1.0f }, highListener { high, 1.0f }, notchListener { notch, 1.0f },
-                  revListener { rev, 1.0f };
+        revListener { rev, 1.0f };
     BoolListener eff3Listener { eff3 }, eff4Listener { eff4 }, eff5Listener { eff5 }, eff6Listener { eff6 },
-                 isHiListener { isHi }, isNoListener { isNo }, isRevListener { isRev };
+        isHiListener { isHi }, isNoListener { isNo }, isRevListener { isRev };
     FloatListener vol1Listener { vol1, 1.0f }, vol2Listener { vol2, 1.0f }, vol3Listener { vol3, 1.0f },
-                  vol4Listener { vol4, 1.0f }, vol5Listener { vol5, 1.0f }, vol6Listener { vol6, 1.0f },
-                  vol7Listener { vol7, 1.0f }, vol8Listener { vol8, 1.0f };
+        vol4Listener { vol4, 1.0f }, vol5Listener { vol5, 1.0f }, vol6Listener { vol6, 1.0f },
+        vol7Listener { vol7, 1.0f }, vol8Listener { vol8, 1.0f };
 
     // Identifier, display name and (empty) label of every parameter: level_Id, level_Name, level_Label, ...
 #define ORVANTA_DECLARE_PARAMETER_STRINGS(prefix, identifier, displayName) \
@@ -180,7 +189,12 @@ public:
     static int truncateToInt (double value) noexcept;
 
 private:
-    enum class Kind { floatValue, integerValue, switchValue };
+    enum class Kind
+    {
+        floatValue,
+        integerValue,
+        switchValue
+    };
 
     struct Row
     {

@@ -183,7 +183,11 @@ bool declaresEntities (const char* text, size_t length) noexcept
 class PlainXmlNesting
 {
 public:
-    PlainXmlNesting (const char* text, size_t length) noexcept : p (text), end (text + length) {}
+    PlainXmlNesting (const char* text, size_t length) noexcept
+        : p (text)
+        , end (text + length)
+    {
+    }
 
     /** The deepest nesting, or nothing when the text leaves the plain form. Stops early, with a
         depth above the limit, once the limit is passed. */
@@ -259,8 +263,8 @@ public:
 private:
     static bool isNameChar (char c) noexcept
     {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-               || c == '_' || c == '-' || c == ':' || c == '.';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+               c == ':' || c == '.';
     }
 
     static bool isSpace (char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -510,24 +514,24 @@ std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInB
         return {};
 
     // The length field is unsigned in the layout; a value with the top bit set reads as negative.
-    const auto lengthField = static_cast<juce::int64> (static_cast<juce::int32> (juce::ByteOrder::littleEndianInt (bytes + 4)));
+    const auto lengthField =
+        static_cast<juce::int64> (static_cast<juce::int32> (juce::ByteOrder::littleEndianInt (bytes + 4)));
 
     if (lengthField <= 0)
         return {};
 
     // Only the bytes present count, and the text ends at its first zero byte.
     const auto* text = bytes + headerSize;
-    const auto available = static_cast<size_t> (juce::jmin (lengthField, static_cast<juce::int64> (sizeInBytes - headerSize)));
+    const auto available =
+        static_cast<size_t> (juce::jmin (lengthField, static_cast<juce::int64> (sizeInBytes - headerSize)));
     const auto searched = juce::jmin (available, maxTextLength + 1);
     const auto* zero = static_cast<const char*> (std::memchr (text, 0, searched));
     const auto length = zero != nullptr ? static_cast<size_t> (zero - text) : searched;
 
-    if (length == 0 || length > maxTextLength
-        || ! isWellFormedUtf8 (reinterpret_cast<const juce::uint8*> (text), length)
-        || hasUnterminatedReference (text, length)
-        || hasInstructionInsideElements (text, length)
-        || declaresEntities (text, length)
-        || isNestedTooDeeply (text, length))
+    if (length == 0 || length > maxTextLength ||
+        ! isWellFormedUtf8 (reinterpret_cast<const juce::uint8*> (text), length) ||
+        hasUnterminatedReference (text, length) || hasInstructionInsideElements (text, length) ||
+        declaresEntities (text, length) || isNestedTooDeeply (text, length))
         return {};
 
     return juce::parseXML (juce::String::fromUTF8 (text, static_cast<int> (length)));

@@ -24,7 +24,8 @@ void setValue (MultiOutSynth& synth, const char* id, float value)
 
 juce::String textOf (const juce::MemoryBlock& block)
 {
-    return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, static_cast<int> (block.getSize() - 9));
+    return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8,
+                                   static_cast<int> (block.getSize() - 9));
 }
 
 /** A block in the written layout around an edited document text. */
@@ -91,9 +92,10 @@ int main (int argc, char** argv)
     // A document written after restoring one with extra attributes and children.
     {
         MultiOutSynth other;
-        const auto extended = blockOf (textOf (fresh)
-                                           .replace ("<OrvantaTrial ", "<OrvantaTrial mode=\"x\" ")
-                                           .replace ("</OrvantaTrial>", "<Extra name=\"a\"><Inner/></Extra></OrvantaTrial>"));
+        const auto extended =
+            blockOf (textOf (fresh)
+                         .replace ("<OrvantaTrial ", "<OrvantaTrial mode=\"x\" ")
+                         .replace ("</OrvantaTrial>", "<Extra name=\"a\"><Inner/></Extra></OrvantaTrial>"));
         other.setStateInformation (extended.getData(), static_cast<int> (extended.getSize()));
         write (folder, "extras", stateOf (other));
     }

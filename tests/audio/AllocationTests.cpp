@@ -41,7 +41,8 @@ protected:
         {
             const auto note = synth.trackNote[t].load();
             if (t >= 5 || pick (0, 3) == 0)
-                midi.addEvent (juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (pick (1, 127))), pick (0, blockSize - 1));
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (pick (1, 127))),
+                               pick (0, blockSize - 1));
             if (pick (0, 4) == 0)
                 midi.addEvent (juce::MidiMessage::noteOff (1, note), pick (0, blockSize - 1));
         }
@@ -74,12 +75,17 @@ TEST_F (AllocationFreeBlocks, WithNotesEveryEffectStageAndParameterMoves)
         // Between blocks the message thread moves everything but the pitches.
         switch (block % 6)
         {
-            case 0: setParameter (synth, "vol" + juce::String (pick (1, 8)), static_cast<float> (pick (0, 100)) / 100.0f); break;
+            case 0:
+                setParameter (synth, "vol" + juce::String (pick (1, 8)), static_cast<float> (pick (0, 100)) / 100.0f);
+                break;
             case 1: setParameter (synth, "high", static_cast<float> (pick (50, 20000))); break;
             case 2: setParameter (synth, "notch", static_cast<float> (pick (10, 10000))); break;
             case 3: setParameter (synth, "reverb", static_cast<float> (pick (0, 30)) / 100.0f); break;
             case 4: setParameter (synth, "level", static_cast<float> (pick (0, 150)) / 100.0f); break;
-            default: setParameter (synth, juce::StringArray { "ef3", "ef4", "ef5", "ef6", "hpf", "lpf", "rev" }[pick (0, 6)], static_cast<float> (pick (0, 1))); break;
+            default:
+                setParameter (synth, juce::StringArray { "ef3", "ef4", "ef5", "ef6", "hpf", "lpf", "rev" }[pick (0, 6)],
+                              static_cast<float> (pick (0, 1)));
+                break;
         }
         if (block % 50 == 0)
             synth.keyboardState.noteOn (1, 40, 0.2f);

@@ -7,7 +7,9 @@
 namespace orvanta::test
 {
 OfflineRenderer::OfflineRenderer (MultiOutSynth& synthToDrive, double rate, int size)
-    : sampleRate (rate), blockSize (size), synth (synthToDrive)
+    : sampleRate (rate)
+    , blockSize (size)
+    , synth (synthToDrive)
 {
     synth.prepareToPlay (sampleRate, blockSize);
     block.setSize (2, blockSize);
@@ -69,7 +71,7 @@ void updateReader (MultiOutSynth& synth, int trackIndex)
         &MultiOutSynth::updateReader4, &MultiOutSynth::updateReader5, &MultiOutSynth::updateReader6,
         &MultiOutSynth::updateReader7, &MultiOutSynth::updateReader8,
     };
-    (synth.*readers[static_cast<size_t> (trackIndex)]) ();
+    (synth.*readers[static_cast<size_t> (trackIndex)])();
 }
 
 void installSample (MultiOutSynth& synth, int trackIndex, const juce::MemoryBlock& wav)
@@ -84,13 +86,14 @@ juce::AudioBuffer<float> decodeSample (const void* data, int size)
 {
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (
-        std::make_unique<juce::MemoryInputStream> (data, static_cast<size_t> (size), false)));
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        formats.createReaderFor (std::make_unique<juce::MemoryInputStream> (data, static_cast<size_t> (size), false)));
 
     if (reader == nullptr)
         return {};
 
-    juce::AudioBuffer<float> frames (static_cast<int> (reader->numChannels), static_cast<int> (reader->lengthInSamples));
+    juce::AudioBuffer<float> frames (static_cast<int> (reader->numChannels),
+                                     static_cast<int> (reader->lengthInSamples));
     reader->read (&frames, 0, frames.getNumSamples(), 0, true, true);
     return frames;
 }
@@ -101,8 +104,8 @@ juce::MemoryBlock makeWav (const juce::AudioBuffer<float>& audio, double sampleR
     {
         auto stream = std::make_unique<juce::MemoryOutputStream> (wav, false);
         juce::WavAudioFormat format;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            format.createWriterFor (stream.get(), sampleRate, static_cast<unsigned int> (audio.getNumChannels()), 24, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (
+            stream.get(), sampleRate, static_cast<unsigned int> (audio.getNumChannels()), 24, {}, 0));
         if (writer == nullptr)
             return {};
         stream.release(); // the writer owns it now
@@ -181,7 +184,8 @@ bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float
     if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
         return false;
     for (int channel = 0; channel < a.getNumChannels(); ++channel)
-        if (! std::equal (a.getReadPointer (channel), a.getReadPointer (channel) + a.getNumSamples(), b.getReadPointer (channel)))
+        if (! std::equal (a.getReadPointer (channel), a.getReadPointer (channel) + a.getNumSamples(),
+                          b.getReadPointer (channel)))
             return false;
     return true;
 }

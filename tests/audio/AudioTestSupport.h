@@ -93,12 +93,18 @@ bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float
     positions are the sample in the block up to which the synthesiser had rendered. */
 struct VoiceEvent
 {
-    enum class Kind { start, stop, controller, pitchWheel };
+    enum class Kind
+    {
+        start,
+        stop,
+        controller,
+        pitchWheel
+    };
 
     Kind kind;
-    int note;       // start, stop
-    int value;      // start: velocity; controller: value; pitch wheel: position
-    int number;     // controller number; stop: 1 when tailing off
+    int note;   // start, stop
+    int value;  // start: velocity; controller: value; pitch wheel: position
+    int number; // controller number; stop: 1 when tailing off
     int position;
 };
 
@@ -106,7 +112,10 @@ struct VoiceEvent
 class RecordingVoice : public juce::SynthesiserVoice
 {
 public:
-    explicit RecordingVoice (std::vector<VoiceEvent>& logToUse) : log (logToUse) {}
+    explicit RecordingVoice (std::vector<VoiceEvent>& logToUse)
+        : log (logToUse)
+    {
+    }
 
     bool canPlaySound (juce::SynthesiserSound*) override { return true; }
     void startNote (int note, float velocity, juce::SynthesiserSound*, int) override;

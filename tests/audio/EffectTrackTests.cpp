@@ -39,7 +39,8 @@ juce::AudioBuffer<float> playOnTrack (int trackIndex, const Settings& settings, 
     installSample (synth, trackIndex, wav);
 
     OfflineRenderer renderer (synth, deviceRate, 512);
-    return renderer.render (numSamples, { noteOnAt (0, synth.trackNote[static_cast<size_t> (trackIndex)].load(), 127) });
+    return renderer.render (numSamples,
+                            { noteOnAt (0, synth.trackNote[static_cast<size_t> (trackIndex)].load(), 127) });
 }
 
 /** Amplitude of a tone in the steady middle of a one-second note. */
@@ -71,7 +72,8 @@ TEST_P (EffectTrack, PassesTheStagesOnlyWithItsOwnSwitchAndTheStagesGlobalSwitch
     EXPECT_TRUE (identical (playOnTrack (t, othersOn, twoTones(), toneFrames), reference));
 
     // Its own switch with one stage: filtered.
-    EXPECT_FALSE (identical (playOnTrack (t, { { ownSwitch, 1.0f }, { "hpf", 1.0f } }, twoTones(), toneFrames), reference));
+    EXPECT_FALSE (
+        identical (playOnTrack (t, { { ownSwitch, 1.0f }, { "hpf", 1.0f } }, twoTones(), toneFrames), reference));
 }
 
 TEST_P (EffectTrack, HighPassCutsBelowAndLowPassAboveTheirCutoffs)
@@ -79,8 +81,10 @@ TEST_P (EffectTrack, HighPassCutsBelowAndLowPassAboveTheirCutoffs)
     const auto t = GetParam();
     const auto* ownSwitch = effectSwitchOfTrack[t];
     const auto dry = playOnTrack (t, {}, twoTones(), toneFrames);
-    const auto highPassed = playOnTrack (t, { { ownSwitch, 1.0f }, { "hpf", 1.0f }, { "high", 1000.0f } }, twoTones(), toneFrames);
-    const auto lowPassed = playOnTrack (t, { { ownSwitch, 1.0f }, { "lpf", 1.0f }, { "notch", 1000.0f } }, twoTones(), toneFrames);
+    const auto highPassed =
+        playOnTrack (t, { { ownSwitch, 1.0f }, { "hpf", 1.0f }, { "high", 1000.0f } }, twoTones(), toneFrames);
+    const auto lowPassed =
+        playOnTrack (t, { { ownSwitch, 1.0f }, { "lpf", 1.0f }, { "notch", 1000.0f } }, twoTones(), toneFrames);
 
     const auto low = amplitudeOf (dry, 100.0), high = amplitudeOf (dry, 8000.0);
     ASSERT_GT (low, 0.1);
@@ -130,7 +134,8 @@ TEST_P (FilterQ, IsOneExceptOnTrackFourAndTheCutoffAssumes44100)
     const auto numSamples = static_cast<int> (toneFrames * rate / 44100.0);
 
     const auto dry = playOnTrack (t, {}, wav, numSamples, rate);
-    const auto filtered = playOnTrack (t, { { effectSwitchOfTrack[t], 1.0f }, { "hpf", 1.0f }, { "high", 1000.0f } }, wav, numSamples, rate);
+    const auto filtered = playOnTrack (t, { { effectSwitchOfTrack[t], 1.0f }, { "hpf", 1.0f }, { "high", 1000.0f } },
+                                       wav, numSamples, rate);
 
     EXPECT_NEAR (amplitudeOf (filtered, toneAtCutoff, rate) / amplitudeOf (dry, toneAtCutoff, rate), q, 0.01);
 }
@@ -141,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P (Tracks2To5, FilterQ,
                                              QCase { 1, 48000.0, 1.0 }, QCase { 3, 48000.0, std::sqrt (0.5) }),
                           [] (const auto& testInfo)
                           {
-                              return "track" + std::to_string (testInfo.param.track + 1) + "_at_"
-                                     + std::to_string (static_cast<int> (testInfo.param.deviceRate));
+                              return "track" + std::to_string (testInfo.param.track + 1) + "_at_" +
+                                     std::to_string (static_cast<int> (testInfo.param.deviceRate));
                           });
 
 //==================================================================================================
@@ -178,9 +183,14 @@ TEST_P (ReverbTail, FollowsTheNoteOnlyWhereTheReverbRuns)
 
 INSTANTIATE_TEST_SUITE_P (
     Cases, ReverbTail,
-    ::testing::Values (ReverbCase { "track2_switch_and_reverb_on", 1, { { "ef3", 1.0f }, { "rev", 1.0f }, { "reverb", 0.3f } }, true },
-                       ReverbCase { "track5_switch_and_reverb_on", 4, { { "ef6", 1.0f }, { "rev", 1.0f }, { "reverb", 0.3f } }, true },
-                       ReverbCase { "track2_reverb_on_switch_off", 1, { { "ef4", 1.0f }, { "rev", 1.0f }, { "reverb", 0.3f } }, false },
-                       ReverbCase { "track3_switch_on_reverb_off", 2, { { "ef4", 1.0f }, { "reverb", 0.3f } }, false },
-                       ReverbCase { "track1_everything_on", 0, { { "ef3", 1.0f }, { "ef4", 1.0f }, { "ef5", 1.0f }, { "ef6", 1.0f }, { "rev", 1.0f } }, false }),
+    ::testing::Values (
+        ReverbCase { "track2_switch_and_reverb_on", 1, { { "ef3", 1.0f }, { "rev", 1.0f }, { "reverb", 0.3f } }, true },
+        ReverbCase { "track5_switch_and_reverb_on", 4, { { "ef6", 1.0f }, { "rev", 1.0f }, { "reverb", 0.3f } }, true },
+        ReverbCase {
+            "track2_reverb_on_switch_off", 1, { { "ef4", 1.0f }, { "rev", 1.0f }, { "reverb", 0.3f } }, false },
+        ReverbCase { "track3_switch_on_reverb_off", 2, { { "ef4", 1.0f }, { "reverb", 0.3f } }, false },
+        ReverbCase { "track1_everything_on",
+                     0,
+                     { { "ef3", 1.0f }, { "ef4", 1.0f }, { "ef5", 1.0f }, { "ef6", 1.0f }, { "rev", 1.0f } },
+                     false }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });

@@ -91,8 +91,9 @@ TEST_F (KitLoading, KitTwoPutsNamesLabelsSamplesAndTheFilterRateBackAndRebuildsE
     synth.currentKit = 2;
     synth.kits();
 
-    const char* const resources[] { BinaryData::Kick2_wav, BinaryData::Snare1_wav, BinaryData::Tom4_wav, BinaryData::Tom3_wav,
-                                    BinaryData::Clap3_wav, BinaryData::ClosedHat2_wav, BinaryData::OpenHat1_wav, BinaryData::Crash2_wav };
+    const char* const resources[] { BinaryData::Kick2_wav,    BinaryData::Snare1_wav, BinaryData::Tom4_wav,
+                                    BinaryData::Tom3_wav,     BinaryData::Clap3_wav,  BinaryData::ClosedHat2_wav,
+                                    BinaryData::OpenHat1_wav, BinaryData::Crash2_wav };
     const int sizes[] { 68716, 84562, 62230, 143398, 182812, 41968, 145954, 780046 };
 
     for (size_t t = 0; t < 8; ++t)
@@ -289,6 +290,7 @@ TEST_F (KitLoading, TwoTracksOnOneNoteBothSound)
 
     for (const auto i : { 500, 2000, 5000, 9000 })
         for (int channel = 0; channel < 2; ++channel)
-            EXPECT_NEAR (output.getSample (channel, i), (kick.getSample (channel, i) + tom.getSample (channel, i)) * 0.75f, 1e-6f)
+            EXPECT_NEAR (output.getSample (channel, i),
+                         (kick.getSample (channel, i) + tom.getSample (channel, i)) * 0.75f, 1e-6f)
                 << "sample " << i;
 }

@@ -20,7 +20,8 @@ namespace
 std::vector<VoiceEvent> startsIn (const std::vector<VoiceEvent>& log)
 {
     std::vector<VoiceEvent> starts;
-    std::copy_if (log.begin(), log.end(), std::back_inserter (starts), [] (const VoiceEvent& e) { return e.kind == Kind::start; });
+    std::copy_if (log.begin(), log.end(), std::back_inserter (starts),
+                  [] (const VoiceEvent& e) { return e.kind == Kind::start; });
     return starts;
 }
 
@@ -46,8 +47,9 @@ protected:
     void setVolume (int track, float volume)
     {
         const std::array<std::atomic<float>*, 8> volumes {
-            &synth.pluginParameters.vol1, &synth.pluginParameters.vol2, &synth.pluginParameters.vol3, &synth.pluginParameters.vol4,
-            &synth.pluginParameters.vol5, &synth.pluginParameters.vol6, &synth.pluginParameters.vol7, &synth.pluginParameters.vol8,
+            &synth.pluginParameters.vol1, &synth.pluginParameters.vol2, &synth.pluginParameters.vol3,
+            &synth.pluginParameters.vol4, &synth.pluginParameters.vol5, &synth.pluginParameters.vol6,
+            &synth.pluginParameters.vol7, &synth.pluginParameters.vol8,
         };
         volumes[static_cast<size_t> (track - 1)]->store (volume);
     }

@@ -55,7 +55,8 @@ void expectSamplePlayedAtUnityPitch (const juce::AudioBuffer<float>& output, con
             if (! ok)
             {
                 ++mismatches;
-                ADD_FAILURE() << "channel " << channel << " sample " << i << ": " << actual << ", expected " << expected;
+                ADD_FAILURE() << "channel " << channel << " sample " << i << ": " << actual << ", expected "
+                              << expected;
             }
         }
     }
@@ -88,7 +89,8 @@ TEST_P (EachTrack, PlaysItsOwnSampleAtUnityPitchWithVelocityAndMasterGain)
     ASSERT_EQ (sample.getNumChannels(), 2);
 
     OfflineRenderer renderer (synth);
-    const auto output = renderer.render (sample.getNumSamples() + 2000, { noteOnAt (0, synth.defaultNote[static_cast<size_t> (t)], 127) });
+    const auto output = renderer.render (sample.getNumSamples() + 2000,
+                                         { noteOnAt (0, synth.defaultNote[static_cast<size_t> (t)], 127) });
 
     // Volume 0.8 turns velocity 127 into 101; the master level is 0.75.
     expectSamplePlayedAtUnityPitch (output, sample, 101, 0.75f);
@@ -110,7 +112,8 @@ TEST (MasterLevel, ScalesTheWholeMix)
         ASSERT_NEAR (mirror, level, 1e-6f);
 
         OfflineRenderer renderer (synth);
-        expectSamplePlayedAtUnityPitch (renderer.render (kick.getNumSamples() + 1000, { noteOnAt (0, 36, 127) }), kick, 101, mirror);
+        expectSamplePlayedAtUnityPitch (renderer.render (kick.getNumSamples() + 1000, { noteOnAt (0, 36, 127) }), kick,
+                                        101, mirror);
     }
 }
 
@@ -147,7 +150,8 @@ TEST_P (PitchAndRate, ShiftFrequencyAndLengthByTheSemitoneRatioAtAnyDeviceRate)
     EXPECT_EQ (synth.builtPitch[static_cast<size_t> (t)].load(), pitch);
     EXPECT_NEAR (soundingLength (output) - 100, expectedLength, 3.0);
 
-    const auto measured = zeroCrossingFrequency (output.getReadPointer (0, 1000), static_cast<int> (expectedLength) - 2000, rate);
+    const auto measured =
+        zeroCrossingFrequency (output.getReadPointer (0, 1000), static_cast<int> (expectedLength) - 2000, rate);
     EXPECT_NEAR (measured / (1000.0 * ratio), 1.0, 0.002) << "measured " << measured << " Hz";
 }
 
@@ -158,8 +162,9 @@ INSTANTIATE_TEST_SUITE_P (Cases, PitchAndRate,
                           [] (const auto& testInfo)
                           {
                               const auto& c = testInfo.param;
-                              return "track" + std::to_string (c.track + 1) + (c.pitch < 0 ? "_minus" : "_plus")
-                                     + std::to_string (std::abs (c.pitch)) + "_at_" + std::to_string (static_cast<int> (c.deviceRate));
+                              return "track" + std::to_string (c.track + 1) + (c.pitch < 0 ? "_minus" : "_plus") +
+                                     std::to_string (std::abs (c.pitch)) + "_at_" +
+                                     std::to_string (static_cast<int> (c.deviceRate));
                           });
 
 //==================================================================================================
@@ -231,14 +236,16 @@ TEST (Blocks, LeaveTheMidiBufferEmptyAndEveryChannelBeyondTheFirstTwoSilent)
         midi.clear();
         if (block >= 2 && block % 3 == 0)
             for (size_t t = 0; t < 8; ++t)
-                midi.addEvent (juce::MidiMessage::noteOn (1, synth.defaultNote[t], static_cast<juce::uint8> (100)), 7 * static_cast<int> (t));
+                midi.addEvent (juce::MidiMessage::noteOn (1, synth.defaultNote[t], static_cast<juce::uint8> (100)),
+                               7 * static_cast<int> (t));
         midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 64), 5);
 
         synth.processBlock (buffer, midi);
 
         EXPECT_TRUE (midi.isEmpty());
         for (int channel = 2; channel < 4; ++channel)
-            EXPECT_EQ (buffer.findMinMax (channel, 0, blockSize), juce::Range<float> (0.0f, 0.0f)) << "channel " << channel;
+            EXPECT_EQ (buffer.findMinMax (channel, 0, blockSize), juce::Range<float> (0.0f, 0.0f))
+                << "channel " << channel;
 
         if (block < 2)
         {

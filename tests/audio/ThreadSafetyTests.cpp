@@ -30,33 +30,36 @@ TEST (ThreadSafety, AudioAndMessageThreadsShareTheProcessor)
     std::atomic<int> blocks { 0 };
     std::atomic<bool> outputFinite { true };
 
-    std::thread audioThread ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
-        midi.ensureSize (4096);
-        std::mt19937 random (1);
-        const auto pick = [&] (int low, int high) { return std::uniform_int_distribution<int> (low, high) (random); };
-
-        while (blocks < minimumBlocks || ! messageThreadDone)
+    std::thread audioThread (
+        [&]
         {
-            midi.clear();
-            for (auto& note : synth.trackNote)
-            {
-                const auto n = note.load();
-                midi.addEvent (juce::MidiMessage::noteOn (1, n, static_cast<juce::uint8> (pick (1, 127))), pick (0, blockSize - 1));
-                if (pick (0, 2) == 0)
-                    midi.addEvent (juce::MidiMessage::noteOff (1, n), pick (0, blockSize - 1));
-            }
-            synth.processBlock (buffer, midi);
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+            midi.ensureSize (4096);
+            std::mt19937 random (1);
+            const auto pick = [&] (int low, int high)
+            { return std::uniform_int_distribution<int> (low, high) (random); };
 
-            for (int channel = 0; channel < 2; ++channel)
-                for (int i = 0; i < blockSize; ++i)
-                    if (! std::isfinite (buffer.getSample (channel, i)))
-                        outputFinite = false;
-            ++blocks;
-        }
-    });
+            while (blocks < minimumBlocks || ! messageThreadDone)
+            {
+                midi.clear();
+                for (auto& note : synth.trackNote)
+                {
+                    const auto n = note.load();
+                    midi.addEvent (juce::MidiMessage::noteOn (1, n, static_cast<juce::uint8> (pick (1, 127))),
+                                   pick (0, blockSize - 1));
+                    if (pick (0, 2) == 0)
+                        midi.addEvent (juce::MidiMessage::noteOff (1, n), pick (0, blockSize - 1));
+                }
+                synth.processBlock (buffer, midi);
+
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < blockSize; ++i)
+                        if (! std::isfinite (buffer.getSample (channel, i)))
+                            outputFinite = false;
+                ++blocks;
+            }
+        });
 
     std::mt19937 random (2);
     const auto pick = [&] (int low, int high) { return std::uniform_int_distribution<int> (low, high) (random); };
@@ -81,9 +84,14 @@ TEST (ThreadSafety, AudioAndMessageThreadsShareTheProcessor)
             case 3:
                 setParameter (synth, "pitch" + juce::String (pick (1, 8)), static_cast<float> (pick (-6, 6)));
                 break;
-            case 4: setParameter (synth, "vol" + juce::String (pick (1, 8)), static_cast<float> (pick (0, 100)) / 100.0f); break;
+            case 4:
+                setParameter (synth, "vol" + juce::String (pick (1, 8)), static_cast<float> (pick (0, 100)) / 100.0f);
+                break;
             case 5: setParameter (synth, "high", static_cast<float> (pick (50, 20000))); break;
-            case 6: setParameter (synth, juce::StringArray { "ef3", "ef4", "ef5", "ef6", "hpf", "lpf", "rev" }[pick (0, 6)], static_cast<float> (pick (0, 1))); break;
+            case 6:
+                setParameter (synth, juce::StringArray { "ef3", "ef4", "ef5", "ef6", "hpf", "lpf", "rev" }[pick (0, 6)],
+                              static_cast<float> (pick (0, 1)));
+                break;
             case 7:
                 if (pick (0, 1) == 0)
                     synth.keyboardState.noteOn (1, pick (36, 83), 0.2f);
@@ -105,16 +113,18 @@ TEST (ThreadSafety, AudioAndMessageThreadsShareTheProcessor)
     // Every track holds one sound, answering the track's note, built at the track's pitch (the
     // message thread catches up with the last pitch moves).
     const std::array<const std::atomic<int>*, 8> pitches {
-        &synth.pluginParameters.pit1, &synth.pluginParameters.pit2, &synth.pluginParameters.pit3, &synth.pluginParameters.pit4,
-        &synth.pluginParameters.pit5, &synth.pluginParameters.pit6, &synth.pluginParameters.pit7, &synth.pluginParameters.pit8,
+        &synth.pluginParameters.pit1, &synth.pluginParameters.pit2, &synth.pluginParameters.pit3,
+        &synth.pluginParameters.pit4, &synth.pluginParameters.pit5, &synth.pluginParameters.pit6,
+        &synth.pluginParameters.pit7, &synth.pluginParameters.pit8,
     };
-    EXPECT_TRUE (runMessageLoopUntil ([&]
-    {
-        for (size_t t = 0; t < 8; ++t)
-            if (synth.builtPitch[t].load() != pitches[t]->load())
-                return false;
-        return true;
-    }));
+    EXPECT_TRUE (runMessageLoopUntil (
+        [&]
+        {
+            for (size_t t = 0; t < 8; ++t)
+                if (synth.builtPitch[t].load() != pitches[t]->load())
+                    return false;
+            return true;
+        }));
     for (size_t t = 0; t < 8; ++t)
     {
         SCOPED_TRACE ("track " + std::to_string (t + 1));

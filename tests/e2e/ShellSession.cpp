@@ -23,7 +23,7 @@ constexpr int screenWidth = 1280, screenHeight = 1024;
 constexpr int titleBarHeight = 26;     // juce::DocumentWindow's default
 constexpr int optionsButtonX = 8 + 30; // the Options button: (8, 6, 60, titleBarHeight - 8)
 constexpr int optionsButtonY = 6 + (titleBarHeight - 8) / 2;
-constexpr int closeButtonInset = 17;   // centre of the close button at the title bar's right end
+constexpr int closeButtonInset = 17; // centre of the close button at the title bar's right end
 
 constexpr double startSeconds = 30.0;
 constexpr double stepSeconds = 15.0;
@@ -57,8 +57,8 @@ std::vector<char*> pointersTo (std::vector<std::string>& strings)
     return pointers;
 }
 
-int spawn (const std::vector<std::string>& args, const std::map<std::string, const char*>& environment,
-           int stdoutFd, int stderrFd, int descriptorForFd3)
+int spawn (const std::vector<std::string>& args, const std::map<std::string, const char*>& environment, int stdoutFd,
+           int stderrFd, int descriptorForFd3)
 {
     auto argStrings = args;
     auto envStrings = environmentWith (environment);
@@ -117,10 +117,8 @@ std::string uniqueName()
 } // namespace
 
 //==================================================================================================
-ChildProcess::ChildProcess (const std::vector<std::string>& args,
-                            const std::map<std::string, const char*>& environment,
-                            const juce::File& log,
-                            int descriptorForFd3)
+ChildProcess::ChildProcess (const std::vector<std::string>& args, const std::map<std::string, const char*>& environment,
+                            const juce::File& log, int descriptorForFd3)
 {
     const auto logFd = ::open (log.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (logFd < 0)
@@ -174,9 +172,10 @@ void ChildProcess::stop()
 
 //==================================================================================================
 ShellSession::ShellSession()
-    : workFolder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("orvanta-e2e", "", false)),
-      homeFolder (workFolder.getChildFile ("home")),
-      jackServer (uniqueName())
+    : workFolder (
+          juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("orvanta-e2e", "", false))
+    , homeFolder (workFolder.getChildFile ("home"))
+    , jackServer (uniqueName())
 {
     homeFolder.createDirectory();
 
@@ -214,7 +213,8 @@ ShellSession::ShellSession()
     // A JACK server of its own, which the program opens for want of a sound card.
     jack = std::make_unique<ChildProcess> (
         std::vector<std::string> { "jackd", "--no-realtime", "-d", "dummy", "-r", "44100", "-p", "512" },
-        std::map<std::string, const char*> { { "JACK_DEFAULT_SERVER", jackServer.c_str() }, { "JACK_NO_AUDIO_RESERVATION", "1" } },
+        std::map<std::string, const char*> { { "JACK_DEFAULT_SERVER", jackServer.c_str() },
+                                             { "JACK_NO_AUDIO_RESERVATION", "1" } },
         workFolder.getChildFile ("jack.log"));
 
     const auto waitLog = workFolder.getChildFile ("jack_wait.log");
@@ -270,8 +270,8 @@ void ShellSession::startProgram()
         workFolder.getChildFile ("program.log"));
 
     if (! waitUntil (startSeconds, [this] { return ! (mainWindow = findWindow (mainWindowTitle)).empty(); }))
-        throw std::runtime_error ("the main window did not appear; program output:\n"
-                                  + workFolder.getChildFile ("program.log").loadFileAsString().toStdString());
+        throw std::runtime_error ("the main window did not appear; program output:\n" +
+                                  workFolder.getChildFile ("program.log").loadFileAsString().toStdString());
 }
 
 bool ShellSession::quitWithCloseButton()
@@ -388,7 +388,8 @@ std::string ShellSession::runTool (const std::vector<std::string>& args) const
 
 std::string ShellSession::findWindow (const std::string& name) const
 {
-    const auto ids = juce::StringArray::fromLines (runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^" + name + "$" }));
+    const auto ids =
+        juce::StringArray::fromLines (runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^" + name + "$" }));
 
     for (const auto& id : ids)
         if (id.trim().isNotEmpty())
@@ -405,10 +406,14 @@ Geometry ShellSession::geometryOf (const std::string& window) const
     for (const auto& line : lines)
     {
         const auto value = line.fromFirstOccurrenceOf ("=", false, false).getIntValue();
-        if (line.startsWith ("X=")) g.x = value;
-        if (line.startsWith ("Y=")) g.y = value;
-        if (line.startsWith ("WIDTH=")) g.width = value;
-        if (line.startsWith ("HEIGHT=")) g.height = value;
+        if (line.startsWith ("X="))
+            g.x = value;
+        if (line.startsWith ("Y="))
+            g.y = value;
+        if (line.startsWith ("WIDTH="))
+            g.width = value;
+        if (line.startsWith ("HEIGHT="))
+            g.height = value;
     }
 
     if (g.width == 0 || g.height == 0)

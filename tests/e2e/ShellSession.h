@@ -19,10 +19,8 @@ class ChildProcess
 public:
     /** Starts `args` with the current environment plus `environment` (a value of nullptr
         removes a variable). `descriptorForFd3`, when not -1, becomes the child's fd 3. */
-    ChildProcess (const std::vector<std::string>& args,
-                  const std::map<std::string, const char*>& environment,
-                  const juce::File& log,
-                  int descriptorForFd3 = -1);
+    ChildProcess (const std::vector<std::string>& args, const std::map<std::string, const char*>& environment,
+                  const juce::File& log, int descriptorForFd3 = -1);
     ~ChildProcess();
 
     bool isRunning();

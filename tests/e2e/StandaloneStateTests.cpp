@@ -116,9 +116,8 @@ TEST_F (StandaloneState, OptionsMenuSavesAndLoadsTheStateAsAFile)
     session.chooseOptionsItem (loadItem);
     session.chooseFileInDialog ("Load a saved state", otherFile);
     // The shell remembers the file it loaded, in its settings file within a few seconds.
-    ASSERT_TRUE (ShellSession::waitUntil (15.0, [&] {
-        return session.settingsFile().loadFileAsString().contains (otherFile.getFullPathName());
-    }));
+    ASSERT_TRUE (ShellSession::waitUntil (
+        15.0, [&] { return session.settingsFile().loadFileAsString().contains (otherFile.getFullPathName()); }));
 
     ASSERT_TRUE (session.quitWithCloseButton());
     const auto atQuit = session.savedState();
@@ -135,9 +134,8 @@ TEST_F (StandaloneState, ResetToDefaultStateGivesAFreshProcessor)
 
     session.chooseOptionsItem (resetItem);
     // The shell drops the saved state from its settings, on disk within a few seconds.
-    ASSERT_TRUE (ShellSession::waitUntil (15.0, [&] {
-        return ! session.settingsFile().loadFileAsString().contains ("filterState");
-    }));
+    ASSERT_TRUE (ShellSession::waitUntil (
+        15.0, [&] { return ! session.settingsFile().loadFileAsString().contains ("filterState"); }));
 
     ASSERT_TRUE (session.quitWithCloseButton());
     const auto atQuit = session.savedState();

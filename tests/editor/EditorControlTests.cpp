@@ -38,7 +38,8 @@ std::vector<SliderRow> sliderTable (Corvane2AudioProcessorEditor& e)
     for (size_t i = 0; i < 8; ++i)
     {
         const auto n = std::to_string (i + 1);
-        rows.push_back ({ "pitchKnob" + n, e.pitchKnobs()[i], rotary, -6, 6, 1, 1.0, lightgrey, defaultSensitivity, 0 });
+        rows.push_back (
+            { "pitchKnob" + n, e.pitchKnobs()[i], rotary, -6, 6, 1, 1.0, lightgrey, defaultSensitivity, 0 });
         rows.push_back ({ "volumeFader" + n, e.volumeFaders()[i], juce::Slider::LinearVertical, 0, 1, 0.01, 1.0, wheat,
                           defaultSensitivity, 0.8 });
     }
@@ -111,9 +112,9 @@ TEST_F (EditorControls, EffectSwitchesAreCaptionedWithTheirTracks)
 TEST_F (EditorControls, ControlsStartFromTheParametersCurrentValues)
 {
     editor.reset();
-    const std::pair<const char*, float> values[] { { "level", 1.25f }, { "pitch4", -3.0f }, { "high", 800.0f },
+    const std::pair<const char*, float> values[] { { "level", 1.25f },   { "pitch4", -3.0f }, { "high", 800.0f },
                                                    { "notch", 4000.0f }, { "reverb", 0.05f }, { "vol7", 0.3f },
-                                                   { "ef5", 1.0f }, { "lpf", 1.0f } };
+                                                   { "ef5", 1.0f },      { "lpf", 1.0f } };
     for (const auto& [id, value] : values)
         parameter (synth, id).setValueNotifyingHost (parameter (synth, id).convertTo0to1 (value));
 
@@ -192,9 +193,10 @@ TEST_F (EditorControls, AnySliderMoveCopiesVolumesLevelAndPitchesButOnlyItsOwnEf
 TEST_F (EditorControls, KnobsSnapToTheirStepsAndFiltersCentreOn1kHz)
 {
     const std::tuple<juce::Slider*, double, double> cases[] {
-        { &ed().pitchKnob1, 2.4, 2.0 },      { &ed().pitchKnob1, -5.7, -6.0 }, { &ed().pitchKnob1, 9.0, 6.0 },
-        { &ed().pitchKnob6, -2.0, -2.0 },    { &ed().masterLevelKnob, 0.333, 0.33 },
-        { &ed().masterLevelKnob, 1.5, 1.5 }, { &ed().masterLevelKnob, 2.0, 1.5 }, { &ed().volumeFader2, 0.456, 0.46 },
+        { &ed().pitchKnob1, 2.4, 2.0 },         { &ed().pitchKnob1, -5.7, -6.0 },
+        { &ed().pitchKnob1, 9.0, 6.0 },         { &ed().pitchKnob6, -2.0, -2.0 },
+        { &ed().masterLevelKnob, 0.333, 0.33 }, { &ed().masterLevelKnob, 1.5, 1.5 },
+        { &ed().masterLevelKnob, 2.0, 1.5 },    { &ed().volumeFader2, 0.456, 0.46 },
     };
     for (const auto& [slider, input, expected] : cases)
     {

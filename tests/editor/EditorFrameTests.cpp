@@ -99,18 +99,15 @@ std::vector<Placement> layoutTable (Corvane2AudioProcessorEditor& e, MultiOutSyn
 std::vector<juce::Component*> stackingOrder (Corvane2AudioProcessorEditor& e, MultiOutSynth& s)
 {
     std::vector<juce::Component*> order {
-        &s.keyboardComponent, &e.masterLevelKnob,
-        &e.machinesMenuButton, &e.kitsMenuButton, &e.hpfToggle, &e.lpfToggle, &e.reverbToggle, &e.keymapLedOff,
-        &e.keymapLedOn, &e.keyboardLedOff, &e.keyboardLedOn, &e.kitDownButton, &e.kitUpButton, &e.padsLedOff,
-        &e.padsLedOn, &e.drfxLedOff, &e.drfxLedOn,
-        &e.volumeLabel,
-        &e.displayPageButton, &e.mixerPageButton, &e.reverbPageButton, &e.filterPageButton, &e.pitchPageButton,
-        &e.kitsPageButton,
-        &e.padsLedLabel, &e.drfxLedLabel, &e.keyboardLedLabel, &e.keymapLedLabel, &e.hpfToggleLabel,
-        &e.lpfToggleLabel, &e.reverbToggleLabel, &e.drumCaptionLabel, &e.machCaptionLabel, &e.mixerPageTitle,
-        &e.displayPageTitle, &e.kitsPageTitle, &e.reverbPageTitle, &e.filterPageTitle, &e.pitchPageTitle,
-        &e.highpassLabel, &e.lowpassLabel, &e.tracksLabel,
-        &s.kitNameLabel, &s.machineNameLabel, &s.kitTitleLabel,
+        &s.keyboardComponent, &e.masterLevelKnob,  &e.machinesMenuButton, &e.kitsMenuButton,    &e.hpfToggle,
+        &e.lpfToggle,         &e.reverbToggle,     &e.keymapLedOff,       &e.keymapLedOn,       &e.keyboardLedOff,
+        &e.keyboardLedOn,     &e.kitDownButton,    &e.kitUpButton,        &e.padsLedOff,        &e.padsLedOn,
+        &e.drfxLedOff,        &e.drfxLedOn,        &e.volumeLabel,        &e.displayPageButton, &e.mixerPageButton,
+        &e.reverbPageButton,  &e.filterPageButton, &e.pitchPageButton,    &e.kitsPageButton,    &e.padsLedLabel,
+        &e.drfxLedLabel,      &e.keyboardLedLabel, &e.keymapLedLabel,     &e.hpfToggleLabel,    &e.lpfToggleLabel,
+        &e.reverbToggleLabel, &e.drumCaptionLabel, &e.machCaptionLabel,   &e.mixerPageTitle,    &e.displayPageTitle,
+        &e.kitsPageTitle,     &e.reverbPageTitle,  &e.filterPageTitle,    &e.pitchPageTitle,    &e.highpassLabel,
+        &e.lowpassLabel,      &e.tracksLabel,      &s.kitNameLabel,       &s.machineNameLabel,  &s.kitTitleLabel,
     };
     for (auto& pad : s.padButton)
         order.push_back (&pad);
@@ -175,17 +172,16 @@ TEST_F (EditorFrame, ChildrenAreAddedInStackingOrderAndNothingElseIsAChild)
 TEST_F (EditorFrame, OnlyTheKitDisplayAndThePermanentControlsStartVisible)
 {
     std::set<const juce::Component*> expectedVisible {
-        &synth.keyboardComponent, &ed().masterLevelKnob, &ed().hpfToggle, &ed().lpfToggle, &ed().reverbToggle,
-        &ed().machinesMenuButton, &ed().kitsMenuButton, &ed().kitUpButton, &ed().kitDownButton,
-        &ed().keyboardLedOff, &ed().keymapLedOff, &ed().padsLedOff, &ed().drfxLedOff,
-        &ed().kitsPageButton, &ed().pitchPageButton, &ed().filterPageButton, &ed().reverbPageButton,
-        &ed().mixerPageButton, &ed().displayPageButton,
-        &ed().kitsPageTitle, &ed().pitchPageTitle, &ed().filterPageTitle, &ed().reverbPageTitle,
-        &ed().mixerPageTitle, &ed().displayPageTitle,
-        &ed().volumeLabel, &ed().keyboardLedLabel, &ed().keymapLedLabel, &ed().padsLedLabel, &ed().drfxLedLabel,
-        &ed().hpfToggleLabel, &ed().lpfToggleLabel, &ed().reverbToggleLabel,
-        &ed().drumCaptionLabel, &ed().machCaptionLabel, &synth.kitTitleLabel, &synth.kitNameLabel,
-        &synth.machineNameLabel,
+        &synth.keyboardComponent, &ed().masterLevelKnob,    &ed().hpfToggle,         &ed().lpfToggle,
+        &ed().reverbToggle,       &ed().machinesMenuButton, &ed().kitsMenuButton,    &ed().kitUpButton,
+        &ed().kitDownButton,      &ed().keyboardLedOff,     &ed().keymapLedOff,      &ed().padsLedOff,
+        &ed().drfxLedOff,         &ed().kitsPageButton,     &ed().pitchPageButton,   &ed().filterPageButton,
+        &ed().reverbPageButton,   &ed().mixerPageButton,    &ed().displayPageButton, &ed().kitsPageTitle,
+        &ed().pitchPageTitle,     &ed().filterPageTitle,    &ed().reverbPageTitle,   &ed().mixerPageTitle,
+        &ed().displayPageTitle,   &ed().volumeLabel,        &ed().keyboardLedLabel,  &ed().keymapLedLabel,
+        &ed().padsLedLabel,       &ed().drfxLedLabel,       &ed().hpfToggleLabel,    &ed().lpfToggleLabel,
+        &ed().reverbToggleLabel,  &ed().drumCaptionLabel,   &ed().machCaptionLabel,  &synth.kitTitleLabel,
+        &synth.kitNameLabel,      &synth.machineNameLabel,
     };
 
     for (const auto& row : layoutTable (ed(), synth))
@@ -202,12 +198,13 @@ TEST_F (EditorFrame, MembersAreLaidOutInDeclarationOrder)
     std::vector<const void*> members { &e.otherLookAndFeel, &e.masterLevelKnob, &e.params, &e.backgroundImage };
     for (auto* knob : e.pitchKnobs())
         members.push_back (knob);
-    members.insert (members.end(), { &e.hpfKnob, &e.lpfKnob, &e.reverbKnob, &e.highpassLabel, &e.lowpassLabel,
-                                     &e.drumCaptionLabel, &e.machCaptionLabel, &e.mixerPageTitle,
-                                     &e.displayPageTitle, &e.kitsPageTitle, &e.reverbPageTitle, &e.filterPageTitle,
-                                     &e.pitchPageTitle, &e.tracksLabel, &e.volumeLabel, &e.reverbToggleLabel,
-                                     &e.hpfToggleLabel, &e.lpfToggleLabel, &e.keymapLedLabel, &e.keyboardLedLabel,
-                                     &e.padsLedLabel, &e.drfxLedLabel });
+    members.insert (members.end(),
+                    { &e.hpfKnob,          &e.lpfKnob,          &e.reverbKnob,       &e.highpassLabel,
+                      &e.lowpassLabel,     &e.drumCaptionLabel, &e.machCaptionLabel, &e.mixerPageTitle,
+                      &e.displayPageTitle, &e.kitsPageTitle,    &e.reverbPageTitle,  &e.filterPageTitle,
+                      &e.pitchPageTitle,   &e.tracksLabel,      &e.volumeLabel,      &e.reverbToggleLabel,
+                      &e.hpfToggleLabel,   &e.lpfToggleLabel,   &e.keymapLedLabel,   &e.keyboardLedLabel,
+                      &e.padsLedLabel,     &e.drfxLedLabel });
     for (auto* label : e.pitchNumberLabels())
         members.push_back (label);
     for (auto* label : e.faderNumberLabels())
@@ -216,12 +213,13 @@ TEST_F (EditorFrame, MembersAreLaidOutInDeclarationOrder)
         members.push_back (fader);
     for (auto* toggle : e.fxToggles())
         members.push_back (toggle);
-    members.insert (members.end(), { &e.kitDownButton, &e.kitUpButton, &e.kitsPageButton, &e.mixerPageButton,
-                                     &e.displayPageButton, &e.filterPageButton, &e.reverbPageButton,
-                                     &e.pitchPageButton, &e.keyboardLedOff, &e.keyboardLedOn, &e.hpfToggle,
-                                     &e.lpfToggle, &e.keymapLedOff, &e.keymapLedOn, &e.reverbToggle, &e.padsLedOff,
-                                     &e.padsLedOn, &e.drfxLedOff, &e.drfxLedOn, &e.machinesMenuButton,
-                                     &e.kitsMenuButton });
+    members.insert (members.end(),
+                    { &e.kitDownButton,     &e.kitUpButton,      &e.kitsPageButton,   &e.mixerPageButton,
+                      &e.displayPageButton, &e.filterPageButton, &e.reverbPageButton, &e.pitchPageButton,
+                      &e.keyboardLedOff,    &e.keyboardLedOn,    &e.hpfToggle,        &e.lpfToggle,
+                      &e.keymapLedOff,      &e.keymapLedOn,      &e.reverbToggle,     &e.padsLedOff,
+                      &e.padsLedOn,         &e.drfxLedOff,       &e.drfxLedOn,        &e.machinesMenuButton,
+                      &e.kitsMenuButton });
 
     ASSERT_EQ (members.size(), 83u); // every member but the processor reference and the weak-reference master
     EXPECT_TRUE (std::is_sorted (members.begin(), members.end(), std::less<const void*>()));

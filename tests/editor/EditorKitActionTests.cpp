@@ -58,7 +58,7 @@ TEST_F (EditorKitActions, KitStepsStayWithinTheMenuAndResetDisplayAndMix)
         bool kitsTitleWhite;
     };
     const Row rows[] {
-        { false, 2, 1, true },  { false, 1, 2, true },  { false, 3, 2, true },   { false, 35, 34, true },
+        { false, 2, 1, true },  { false, 1, 2, true },  { false, 3, 2, true },    { false, 35, 34, true },
         { false, 0, 2, true },  { false, -7, 2, true }, { false, 50, 49, false }, { true, 35, 35, true },
         { true, 34, 35, true }, { true, 1, 2, true },   { true, 50, 35, true },   { true, 2, 3, true },
     };
@@ -77,8 +77,8 @@ TEST_F (EditorKitActions, KitStepsStayWithinTheMenuAndResetDisplayAndMix)
         EXPECT_EQ (synth.currentKit, row.to);
         EXPECT_EQ (synth.savedKit, row.to);
         EXPECT_EQ (visibleDisplayChildren(), kitDisplay());
-        const std::set<std::string> expectedTitles = row.kitsTitleWhite ? std::set<std::string> { "DISPLAY", "KITS" }
-                                                                         : std::set<std::string> { "DISPLAY" };
+        const std::set<std::string> expectedTitles =
+            row.kitsTitleWhite ? std::set<std::string> { "DISPLAY", "KITS" } : std::set<std::string> { "DISPLAY" };
         EXPECT_EQ (whiteTitles(), expectedTitles);
         EXPECT_EQ (synth.kitTitleLabel.getText(), "TR8 Kit1") << "only kit 2 has content";
         expectMixReset();
@@ -143,14 +143,21 @@ TEST_F (EditorKitActions, AKitChangeSwitchesTheEffectsOffOnlyWhenAFilterOrTheRev
         std::set<std::string> titles;
     };
     const Row rows[] {
-        { "no stage on", false, false, false, { true, false, true, false }, { true, false, true, false },
-          kitDisplay(), { "DISPLAY", "KITS" } },
+        { "no stage on",
+          false,
+          false,
+          false,
+          { true, false, true, false },
+          { true, false, true, false },
+          kitDisplay(),
+          { "DISPLAY", "KITS" } },
         { "high-pass on", true, false, false, { false, true, true, false }, {}, filterContent(), { "FILTER" } },
         { "low-pass on", false, true, false, { true, true, true, true }, {}, filterContent(), { "FILTER" } },
         { "reverb only", false, false, true, { false, false, false, true }, {}, reverbContent(), { "REVERB" } },
         { "all three", true, true, true, { true, false, false, false }, {}, filterContent(), { "FILTER" } },
     };
-    const std::pair<juce::Button*, const char*> stages[] { { &ed().hpfToggle, "hpf" }, { &ed().lpfToggle, "lpf" },
+    const std::pair<juce::Button*, const char*> stages[] { { &ed().hpfToggle, "hpf" },
+                                                           { &ed().lpfToggle, "lpf" },
                                                            { &ed().reverbToggle, "rev" } };
     const char* const fxIds[] { "ef3", "ef4", "ef5", "ef6" };
     const auto toggles = ed().fxToggles();
@@ -235,12 +242,8 @@ TEST_F (EditorKitActions, TheKeyMapGivesATrackANewNoteThatItsPadThenPlays)
         juce::String noteName;
     };
     const Row rows[] {
-        { "C1", 1, 2, 36 + 0, "C1" },
-        { "D2 (note 50)", 1, 16, 50, "D2" },
-        { "B5", 4, 49, 83, "B5" },
-        { "Default", 4, 1, 41, "F1" },
-        { "C#3 on track 7", 7, 27, 61, "C#3" },
-        { "dismissed", 7, 0, 61, "C#3" },
+        { "C1", 1, 2, 36 + 0, "C1" },  { "D2 (note 50)", 1, 16, 50, "D2" },    { "B5", 4, 49, 83, "B5" },
+        { "Default", 4, 1, 41, "F1" }, { "C#3 on track 7", 7, 27, 61, "C#3" }, { "dismissed", 7, 0, 61, "C#3" },
     };
 
     click (ed().keymapLedOff);

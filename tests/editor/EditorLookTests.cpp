@@ -64,10 +64,10 @@ std::vector<CaptionRow> captionTable (Corvane2AudioProcessorEditor& e, MultiOutS
     for (size_t i = 0; i < 8; ++i)
     {
         const auto n = juce::String (static_cast<int> (i) + 1);
-        rows.push_back ({ "pitchNumberLabel" + n.toStdString(), e.pitchNumberLabels()[i], n, Face::sansSerif, 8.0f,
-                          white, left });
-        rows.push_back ({ "faderNumberLabel" + n.toStdString(), e.faderNumberLabels()[i], n, Face::sansSerif, 8.0f,
-                          white, left });
+        rows.push_back (
+            { "pitchNumberLabel" + n.toStdString(), e.pitchNumberLabels()[i], n, Face::sansSerif, 8.0f, white, left });
+        rows.push_back (
+            { "faderNumberLabel" + n.toStdString(), e.faderNumberLabels()[i], n, Face::sansSerif, 8.0f, white, left });
     }
     return rows;
 }
@@ -79,9 +79,7 @@ void expectFace (const juce::Font& font, Face face, float height)
 
     switch (face)
     {
-        case Face::sansSerif:
-            EXPECT_EQ (font.getTypefaceName(), juce::Font::getDefaultSansSerifFontName());
-            break;
+        case Face::sansSerif: EXPECT_EQ (font.getTypefaceName(), juce::Font::getDefaultSansSerifFontName()); break;
         case Face::caption:
             EXPECT_EQ (font.getTypefacePtr(), OtherLookAndFeel::getVeyFont().getTypefacePtr());
             EXPECT_EQ (font.getTypefaceName(), "Orbitron");
@@ -233,8 +231,8 @@ TEST_F (EditorLook, ImageButtonsShowTheirThreePictures)
         EXPECT_TRUE (component.hitTest (0, 0));
         EXPECT_TRUE (component.hitTest (button.getWidth() - 1, button.getHeight() - 1));
 
-        const bool toggles = row.button == &ed().hpfToggle || row.button == &ed().lpfToggle
-                          || row.button == &ed().reverbToggle;
+        const bool toggles =
+            row.button == &ed().hpfToggle || row.button == &ed().lpfToggle || row.button == &ed().reverbToggle;
         EXPECT_EQ (button.getClickingTogglesState(), toggles);
     }
 }

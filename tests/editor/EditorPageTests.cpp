@@ -126,9 +126,9 @@ TEST_F (EditorPages, TheKeymapPadsAndKeyboardSwitches)
     };
 
     const std::map<std::string, juce::Button*> buttons {
-        { "keymapLedOff", &ed().keymapLedOff },     { "keymapLedOn", &ed().keymapLedOn },
-        { "padsLedOff", &ed().padsLedOff },         { "padsLedOn", &ed().padsLedOn },
-        { "keyboardLedOff", &ed().keyboardLedOff }, { "keyboardLedOn", &ed().keyboardLedOn },
+        { "keymapLedOff", &ed().keymapLedOff },       { "keymapLedOn", &ed().keymapLedOn },
+        { "padsLedOff", &ed().padsLedOff },           { "padsLedOn", &ed().padsLedOn },
+        { "keyboardLedOff", &ed().keyboardLedOff },   { "keyboardLedOn", &ed().keyboardLedOn },
         { "mixerPageButton", &ed().mixerPageButton }, { "hpfToggle", &ed().hpfToggle },
     };
 
@@ -158,12 +158,12 @@ TEST_F (EditorPages, TheEffectKitSwitchLeavesTheRememberedKitAlone)
 
     const Step steps[] {
         { &ed().drfxLedOff, 35, { kitDisplay(), display, { "DRFX" } } },
-        { &ed().padsLedOff, 35, { padsContent(), none, { "PADS" } } },           // shows DRFX off, kit stays
-        { &ed().drfxLedOff, 35, { kitDisplay(), display, { "DRFX" } } },         // DRFX on once more
-        { &ed().kitsPageButton, 2, { kitDisplay(), { "KITS" }, { "DRFX" } } },   // the remembered kit again
+        { &ed().padsLedOff, 35, { padsContent(), none, { "PADS" } } },         // shows DRFX off, kit stays
+        { &ed().drfxLedOff, 35, { kitDisplay(), display, { "DRFX" } } },       // DRFX on once more
+        { &ed().kitsPageButton, 2, { kitDisplay(), { "KITS" }, { "DRFX" } } }, // the remembered kit again
         { &ed().keymapLedOff, 2, { keyMapContent(), none, { "DRFX", "KEYMAP" } } },
-        { &ed().drfxLedOn, 2, { kitDisplay(), display, { "KEYMAP" } } },         // KEYMAP still shown on
-        { &ed().drfxLedOff, 35, { kitDisplay(), display, { "DRFX" } } },         // and DRFX on shows it off
+        { &ed().drfxLedOn, 2, { kitDisplay(), display, { "KEYMAP" } } }, // KEYMAP still shown on
+        { &ed().drfxLedOff, 35, { kitDisplay(), display, { "DRFX" } } }, // and DRFX on shows it off
     };
 
     for (size_t i = 0; i < std::size (steps); ++i)

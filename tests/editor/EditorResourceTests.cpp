@@ -43,7 +43,8 @@ const PngFact pngs[] {
 class TrueTypeFile
 {
 public:
-    explicit TrueTypeFile (const char* data) : bytes (reinterpret_cast<const juce::uint8*> (data))
+    explicit TrueTypeFile (const char* data)
+        : bytes (reinterpret_cast<const juce::uint8*> (data))
     {
         const auto numTables = be16 (bytes + 4);
         for (int i = 0; i < numTables; ++i)

@@ -43,11 +43,16 @@ protected:
     {
         auto& e = ed();
         Named children {
-            { "kitTitleLabel", &synth.kitTitleLabel },   { "machineNameLabel", &synth.machineNameLabel },
-            { "kitNameLabel", &synth.kitNameLabel },     { "drumCaptionLabel", &e.drumCaptionLabel },
-            { "machCaptionLabel", &e.machCaptionLabel }, { "hpfKnob", &e.hpfKnob },
-            { "lpfKnob", &e.lpfKnob },                   { "reverbKnob", &e.reverbKnob },
-            { "tracksLabel", &e.tracksLabel },           { "highpassLabel", &e.highpassLabel },
+            { "kitTitleLabel", &synth.kitTitleLabel },
+            { "machineNameLabel", &synth.machineNameLabel },
+            { "kitNameLabel", &synth.kitNameLabel },
+            { "drumCaptionLabel", &e.drumCaptionLabel },
+            { "machCaptionLabel", &e.machCaptionLabel },
+            { "hpfKnob", &e.hpfKnob },
+            { "lpfKnob", &e.lpfKnob },
+            { "reverbKnob", &e.reverbKnob },
+            { "tracksLabel", &e.tracksLabel },
+            { "highpassLabel", &e.highpassLabel },
             { "lowpassLabel", &e.lowpassLabel },
         };
         for (int i = 0; i < 8; ++i)
@@ -79,8 +84,8 @@ protected:
     Named pageTitles()
     {
         auto& e = ed();
-        return { { "KITS", &e.kitsPageTitle },     { "PITCH", &e.pitchPageTitle },   { "FILTER", &e.filterPageTitle },
-                 { "REVERB", &e.reverbPageTitle }, { "MIXER", &e.mixerPageTitle },   { "DISPLAY", &e.displayPageTitle } };
+        return { { "KITS", &e.kitsPageTitle },     { "PITCH", &e.pitchPageTitle }, { "FILTER", &e.filterPageTitle },
+                 { "REVERB", &e.reverbPageTitle }, { "MIXER", &e.mixerPageTitle }, { "DISPLAY", &e.displayPageTitle } };
     }
 
     /** The titles drawn white; every other title must be black. */
@@ -144,8 +149,8 @@ protected:
     }
     static std::set<std::string> filterContent()
     {
-        return unite ({ numbered ("fxToggle", 4),
-                        { "hpfKnob", "lpfKnob", "tracksLabel", "highpassLabel", "lowpassLabel" } });
+        return unite (
+            { numbered ("fxToggle", 4), { "hpfKnob", "lpfKnob", "tracksLabel", "highpassLabel", "lowpassLabel" } });
     }
     static std::set<std::string> reverbContent()
     {
@@ -168,7 +173,8 @@ protected:
 class MenuAnswer : private juce::Timer
 {
 public:
-    explicit MenuAnswer (int downPresses) : presses (downPresses)
+    explicit MenuAnswer (int downPresses)
+        : presses (downPresses)
     {
         // The menu opens at the mouse position; keep the pointer off its items.
         juce::Desktop::setMousePosition ({ 0, 0 });

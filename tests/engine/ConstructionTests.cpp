@@ -13,10 +13,9 @@ namespace
 using Construction = orvanta::test::FreshProcessor;
 
 const char* const expectedNoteNames[] {
-    "C1", "C#1", "D1", "D#1", "E1", "F1", "F#1", "G1", "G#1", "A2", "A#2", "B2",
-    "C2", "C#2", "D2", "D#2", "E2", "F2", "F#2", "G2", "G#2", "A3", "A#3", "B3",
-    "C3", "C#3", "D3", "D#3", "E3", "F3", "F#3", "G3", "G#3", "A4", "A#4", "B4",
-    "C4", "C#4", "D4", "D#4", "E4", "F4", "F#4", "G4", "G#4", "A5", "A#5", "B5",
+    "C1",  "C#1", "D1",  "D#1", "E1",  "F1",  "F#1", "G1",  "G#1", "A2",  "A#2", "B2",  "C2",  "C#2", "D2",  "D#2",
+    "E2",  "F2",  "F#2", "G2",  "G#2", "A3",  "A#3", "B3",  "C3",  "C#3", "D3",  "D#3", "E3",  "F3",  "F#3", "G3",
+    "G#3", "A4",  "A#4", "B4",  "C4",  "C#4", "D4",  "D#4", "E4",  "F4",  "F#4", "G4",  "G#4", "A5",  "A#5", "B5",
 };
 } // namespace
 
@@ -68,7 +67,8 @@ TEST_F (Construction, LoadsKitTwo)
         ASSERT_NE (sound, nullptr);
         EXPECT_EQ (sound->getName(), "Voice");
         for (int note = 0; note < 128; ++note)
-            EXPECT_EQ (sound->appliesToNote (note), note == synth.defaultNote[t]) << "track " << t + 1 << " note " << note;
+            EXPECT_EQ (sound->appliesToNote (note), note == synth.defaultNote[t])
+                << "track " << t + 1 << " note " << note;
     }
 }
 
@@ -89,11 +89,11 @@ TEST_F (Construction, FillsTheThreeMenus)
     EXPECT_EQ (notes[48].text, "B5");
 
     const char* const kitNames[] {
-        "Drum Kits:", "TR Kit1", "TR Kit2", "TR 2Toms", "TR wRim", "TR AddClap", "TR Basic", "TR AddRide",
-        "TR CowConga", "TR RideConga", "TR 3Toms", "TR Snares", "TR OpenHats", "TR BMix", "TR KickMix",
-        "AL KitBasic", "AL Kit2", "AL wRim", "AL Tamb", "AL Bell", "AL Mix1", "AL Mix2", "AL Congas",
-        "DB Basic", "DB Toms", "DB Toms2", "DB wClap", "DB Kicks", "DB Overall", "NordKit1", "Nord Zapp",
-        "Metallic", "Nord Perc", "Nord Mix", "FX Drums",
+        "Drum Kits:", "TR Kit1",     "TR Kit2",      "TR 2Toms", "TR wRim",   "TR AddClap",  "TR Basic",
+        "TR AddRide", "TR CowConga", "TR RideConga", "TR 3Toms", "TR Snares", "TR OpenHats", "TR BMix",
+        "TR KickMix", "AL KitBasic", "AL Kit2",      "AL wRim",  "AL Tamb",   "AL Bell",     "AL Mix1",
+        "AL Mix2",    "AL Congas",   "DB Basic",     "DB Toms",  "DB Toms2",  "DB wClap",    "DB Kicks",
+        "DB Overall", "NordKit1",    "Nord Zapp",    "Metallic", "Nord Perc", "Nord Mix",    "FX Drums",
     };
     const auto kits = itemsOf (synth.kitsMenu);
     ASSERT_EQ (kits.size(), std::size (kitNames));

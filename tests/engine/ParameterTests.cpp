@@ -20,7 +20,12 @@ protected:
     PluginParameters& params = synth.pluginParameters;
 };
 
-enum class Text { floatText, integerText, offOn };
+enum class Text
+{
+    floatText,
+    integerText,
+    offOn
+};
 
 struct ParameterRow
 {
@@ -69,15 +74,15 @@ float mirrorOf (PluginParameters& p, const juce::String& id)
 {
     const std::pair<const char*, const std::atomic<float>*> floats[] {
         { "level", &p.level }, { "high", &p.high }, { "notch", &p.notch }, { "reverb", &p.rev },
-        { "vol1", &p.vol1 }, { "vol2", &p.vol2 }, { "vol3", &p.vol3 }, { "vol4", &p.vol4 },
-        { "vol5", &p.vol5 }, { "vol6", &p.vol6 }, { "vol7", &p.vol7 }, { "vol8", &p.vol8 },
+        { "vol1", &p.vol1 },   { "vol2", &p.vol2 }, { "vol3", &p.vol3 },   { "vol4", &p.vol4 },
+        { "vol5", &p.vol5 },   { "vol6", &p.vol6 }, { "vol7", &p.vol7 },   { "vol8", &p.vol8 },
     };
     const std::pair<const char*, const std::atomic<int>*> ints[] {
         { "pitch1", &p.pit1 }, { "pitch2", &p.pit2 }, { "pitch3", &p.pit3 }, { "pitch4", &p.pit4 },
         { "pitch5", &p.pit5 }, { "pitch6", &p.pit6 }, { "pitch7", &p.pit7 }, { "pitch8", &p.pit8 },
     };
     const std::pair<const char*, const std::atomic<bool>*> bools[] {
-        { "ef3", &p.eff3 }, { "ef4", &p.eff4 }, { "ef5", &p.eff5 }, { "ef6", &p.eff6 },
+        { "ef3", &p.eff3 }, { "ef4", &p.eff4 }, { "ef5", &p.eff5 },  { "ef6", &p.eff6 },
         { "hpf", &p.isHi }, { "lpf", &p.isNo }, { "rev", &p.isRev },
     };
 
@@ -133,16 +138,21 @@ TEST_F (Parameters, TableOfTwentySevenInHostOrder)
 
 TEST_F (Parameters, StaticStringsCarryIdentifierNameAndEmptyLabel)
 {
-    const std::tuple<const juce::String&, const juce::String&, const juce::String&, const char*, const char*> strings[] {
-        { PluginParameters::level_Id, PluginParameters::level_Name, PluginParameters::level_Label, "level", "Master Vol" },
-        { PluginParameters::pit3_Id, PluginParameters::pit3_Name, PluginParameters::pit3_Label, "pitch3", "Pitch 3" },
-        { PluginParameters::rev_Id, PluginParameters::rev_Name, PluginParameters::rev_Label, "reverb", "Reverb Amt" },
-        { PluginParameters::isRev_Id, PluginParameters::isRev_Name, PluginParameters::isRev_Label, "rev", "Rev On" },
-        { PluginParameters::eff3_Id, PluginParameters::eff3_Name, PluginParameters::eff3_Label, "ef3", "T3Fx On" },
-        { PluginParameters::isHi_Id, PluginParameters::isHi_Name, PluginParameters::isHi_Label, "hpf", "HPF On" },
-        { PluginParameters::isNo_Id, PluginParameters::isNo_Name, PluginParameters::isNo_Label, "lpf", "LPF On" },
-        { PluginParameters::vol8_Id, PluginParameters::vol8_Name, PluginParameters::vol8_Label, "vol8", "vol 8" },
-    };
+    const std::tuple<const juce::String&, const juce::String&, const juce::String&, const char*, const char*>
+        strings[] {
+            { PluginParameters::level_Id, PluginParameters::level_Name, PluginParameters::level_Label, "level",
+              "Master Vol" },
+            { PluginParameters::pit3_Id, PluginParameters::pit3_Name, PluginParameters::pit3_Label, "pitch3",
+              "Pitch 3" },
+            { PluginParameters::rev_Id, PluginParameters::rev_Name, PluginParameters::rev_Label, "reverb",
+              "Reverb Amt" },
+            { PluginParameters::isRev_Id, PluginParameters::isRev_Name, PluginParameters::isRev_Label, "rev",
+              "Rev On" },
+            { PluginParameters::eff3_Id, PluginParameters::eff3_Name, PluginParameters::eff3_Label, "ef3", "T3Fx On" },
+            { PluginParameters::isHi_Id, PluginParameters::isHi_Name, PluginParameters::isHi_Label, "hpf", "HPF On" },
+            { PluginParameters::isNo_Id, PluginParameters::isNo_Name, PluginParameters::isNo_Label, "lpf", "LPF On" },
+            { PluginParameters::vol8_Id, PluginParameters::vol8_Name, PluginParameters::vol8_Label, "vol8", "vol 8" },
+        };
 
     for (const auto& [id, name, label, expectedId, expectedName] : strings)
     {
@@ -161,8 +171,8 @@ TEST_F (Parameters, ValueToTextByKind)
         const char* text;
     };
     const Case cases[] {
-        { "pitch1", -6.0f, "-6" }, { "pitch1", 6.0f, "6" }, { "pitch1", 0.0f, "0" }, { "pitch3", -3.0f, "-3" },
-        { "hpf", 1.0f, "on" },     { "hpf", 0.0f, "off" },  { "ef4", 1.0f, "on" },   { "level", 0.75f, "0.75" },
+        { "pitch1", -6.0f, "-6" },   { "pitch1", 6.0f, "6" },      { "pitch1", 0.0f, "0" }, { "pitch3", -3.0f, "-3" },
+        { "hpf", 1.0f, "on" },       { "hpf", 0.0f, "off" },       { "ef4", 1.0f, "on" },   { "level", 0.75f, "0.75" },
         { "high", 880.5f, "880.5" }, { "notch", 2000.0f, "2000" }, { "vol2", 0.5f, "0.5" },
     };
 
@@ -184,8 +194,8 @@ TEST_F (Parameters, TextToValueByKind)
 {
     // Only the exact text "on" switches on.
     const std::pair<const char*, float> switchTexts[] {
-        { "on", 1.0f }, { "off", 0.0f }, { "On", 0.0f }, { "ON", 0.0f }, { " on", 0.0f },
-        { "on ", 0.0f }, { "1", 0.0f }, { "true", 0.0f }, { "", 0.0f },
+        { "on", 1.0f },  { "off", 0.0f }, { "On", 0.0f },   { "ON", 0.0f }, { " on", 0.0f },
+        { "on ", 0.0f }, { "1", 0.0f },   { "true", 0.0f }, { "", 0.0f },
     };
     for (const auto& [text, value] : switchTexts)
     {
@@ -212,7 +222,11 @@ TEST_F (Parameters, ListenersConvertAsTheirClassSays)
     std::atomic<int> intMirror { 0 };
     PluginParameters::IntegerListener integerListener (intMirror);
     const std::pair<float, int> truncations[] {
-        { 2.9f, 2 }, { -2.9f, -2 }, { 6.0f, 6 }, { -0.5f, 0 }, { 1e20f, std::numeric_limits<int>::max() },
+        { 2.9f, 2 },
+        { -2.9f, -2 },
+        { 6.0f, 6 },
+        { -0.5f, 0 },
+        { 1e20f, std::numeric_limits<int>::max() },
         { std::numeric_limits<float>::quiet_NaN(), 0 },
     };
     for (const auto& [in, out] : truncations)
@@ -224,7 +238,11 @@ TEST_F (Parameters, ListenersConvertAsTheirClassSays)
     std::atomic<bool> boolMirror { false };
     PluginParameters::BoolListener boolListener (boolMirror);
     const std::pair<float, bool> switches[] {
-        { 0.5f, true }, { 0.4999f, false }, { 1.0f, true }, { 0.0f, false }, { std::numeric_limits<float>::quiet_NaN(), false },
+        { 0.5f, true },
+        { 0.4999f, false },
+        { 1.0f, true },
+        { 0.0f, false },
+        { std::numeric_limits<float>::quiet_NaN(), false },
     };
     for (const auto& [in, out] : switches)
     {
@@ -247,9 +265,9 @@ TEST_F (Parameters, MirrorsFollowParameterChanges)
         float mirror;
     };
     const Case cases[] {
-        { "level", 1.2f, 1.2f }, { "pitch1", 3.0f, 3.0f }, { "pitch8", -6.0f, -6.0f }, { "high", 880.0f, 880.0f },
-        { "notch", 440.0f, 440.0f }, { "reverb", 0.3f, 0.3f }, { "ef3", 1.0f, 1.0f }, { "ef6", 1.0f, 1.0f },
-        { "hpf", 1.0f, 1.0f }, { "lpf", 1.0f, 1.0f }, { "rev", 1.0f, 1.0f }, { "vol1", 0.25f, 0.25f },
+        { "level", 1.2f, 1.2f },     { "pitch1", 3.0f, 3.0f }, { "pitch8", -6.0f, -6.0f }, { "high", 880.0f, 880.0f },
+        { "notch", 440.0f, 440.0f }, { "reverb", 0.3f, 0.3f }, { "ef3", 1.0f, 1.0f },      { "ef6", 1.0f, 1.0f },
+        { "hpf", 1.0f, 1.0f },       { "lpf", 1.0f, 1.0f },    { "rev", 1.0f, 1.0f },      { "vol1", 0.25f, 0.25f },
         { "vol8", 0.0f, 0.0f },
     };
 
@@ -306,8 +324,8 @@ namespace
 /** The 27 controls of an editor, in slot order. */
 struct Controls
 {
-    std::array<juce::Slider, 12> knobs;  // level, pitch 1-8, high, notch, reverb
-    std::array<juce::TextButton, 4> fx; // ef3-ef6
+    std::array<juce::Slider, 12> knobs;       // level, pitch 1-8, high, notch, reverb
+    std::array<juce::TextButton, 4> fx;       // ef3-ef6
     std::array<juce::ImageButton, 3> toggles; // hpf, lpf, rev
     std::array<juce::Slider, 8> faders;
 
@@ -403,8 +421,8 @@ TEST_F (Parameters, ReattachingDeletesTheOldAttachmentsInDetachOrderFirst)
             if (address == oldSlots[i])
                 releasedSlots.push_back (static_cast<int> (i));
 
-    const std::vector<int> expected { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 12, 13, 14, 15, 16, 17, 18,
-                                      19, 20, 21, 22, 23, 24, 25, 26 };
+    const std::vector<int> expected { 1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 0,  12, 13,
+                                      14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26 };
     EXPECT_EQ (releasedSlots, expected);
 
     // The new attachments drive the new controls only.

@@ -84,8 +84,10 @@ TEST_F (ProcessorClass, SupportsOnlyLayoutsOfStereoOutputsWithoutInputs)
     const Case cases[] {
         { "one stereo output", layoutOf ({}, { stereo }), true },
         { "three stereo outputs", layoutOf ({}, { stereo, stereo, stereo }), true },
-        { "sixteen stereo outputs", layoutOf ({}, { stereo, stereo, stereo, stereo, stereo, stereo, stereo, stereo, stereo,
-                                                    stereo, stereo, stereo, stereo, stereo, stereo, stereo }), true },
+        { "sixteen stereo outputs",
+          layoutOf ({}, { stereo, stereo, stereo, stereo, stereo, stereo, stereo, stereo, stereo, stereo, stereo,
+                          stereo, stereo, stereo, stereo, stereo }),
+          true },
         { "no buses at all", layoutOf ({}, {}), false },
         { "a stereo input", layoutOf ({ stereo }, { stereo }), false },
         { "an input only", layoutOf ({ stereo }, {}), false },

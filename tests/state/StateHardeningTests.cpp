@@ -66,11 +66,16 @@ float defaultOf (MultiOutSynth& synth, const char* id)
 const std::atomic<float>* floatMirror (MultiOutSynth& synth, const juce::String& id)
 {
     auto& p = synth.pluginParameters;
-    if (id == "level") return &p.level;
-    if (id == "high") return &p.high;
-    if (id == "notch") return &p.notch;
-    if (id == "reverb") return &p.rev;
-    if (id == "vol1") return &p.vol1;
+    if (id == "level")
+        return &p.level;
+    if (id == "high")
+        return &p.high;
+    if (id == "notch")
+        return &p.notch;
+    if (id == "reverb")
+        return &p.rev;
+    if (id == "vol1")
+        return &p.vol1;
     return nullptr;
 }
 } // namespace
@@ -86,19 +91,10 @@ TEST_F (OutsideInput, NoteOutsideMidiRangeKeepsTheTracksNote)
         const char* text;
         std::optional<int> note; // nothing: the track keeps its note
     } cases[] {
-        { "0", 0 },
-        { "35", 35 },
-        { "84", 84 },
-        { "127", 127 },
-        { "1e3", 1 },     // JUCE's integer conversion stops at the first non-digit
-        { "abc", 0 },
-        { "-1", {} },
-        { "128", {} },
-        { "1000000", {} },
-        { "2147483647", {} },
-        { "-2147483648", {} },
-        { "99999999999", {} },
-        { "-99999999999", {} },
+        { "0", 0 },           { "35", 35 },          { "84", 84 },          { "127", 127 },
+        { "1e3", 1 }, // JUCE's integer conversion stops at the first non-digit
+        { "abc", 0 },         { "-1", {} },          { "128", {} },         { "1000000", {} },
+        { "2147483647", {} }, { "-2147483648", {} }, { "99999999999", {} }, { "-99999999999", {} },
         { "4294967336", 40 }, // JUCE's conversion wraps modulo 2^32
     };
 
@@ -130,7 +126,12 @@ TEST_F (OutsideInput, NoteOutsideMidiRangeKeepsTheTracksNote)
 // rest of the document is read.
 TEST_F (OutsideInput, NonFiniteParameterValuesEndFiniteAndInRange)
 {
-    enum class Expect { start, end, defaultValue };
+    enum class Expect
+    {
+        start,
+        end,
+        defaultValue
+    };
     const struct
     {
         const char* id;
@@ -184,7 +185,7 @@ TEST_F (OutsideInput, NonFiniteParameterValuesEndFiniteAndInRange)
         restore (other, blockWithText (singleLineText (*xml)));
 
         const auto expected = c.expect == Expect::start ? rangeStart (other, c.id)
-                            : c.expect == Expect::end   ? rangeEnd (other, c.id)
+                              : c.expect == Expect::end ? rangeEnd (other, c.id)
                                                         : defaultOf (other, c.id);
         EXPECT_FLOAT_EQ (valueOf (other, c.id), expected);
         if (const auto* mirror = floatMirror (other, c.id))
@@ -288,9 +289,11 @@ TEST_F (OutsideInput, AttributeNamedTwiceIsRefused)
         const char* from;
         const char* to;
     } cases[] {
-        { "value of a PARAM", "<PARAM id=\"pitch2\" value=\"0.0\"/>", "<PARAM id=\"pitch2\" value=\"5\" value=\"1\"/>" },
+        { "value of a PARAM", "<PARAM id=\"pitch2\" value=\"0.0\"/>",
+          "<PARAM id=\"pitch2\" value=\"5\" value=\"1\"/>" },
         { "id of a PARAM", "<PARAM id=\"pitch2\" value=\"0.0\"/>", "<PARAM id=\"pitch2\" id=\"vol1\" value=\"0.5\"/>" },
-        { "binary form of a PARAM value", "<PARAM id=\"pitch2\" value=\"0.0\"/>", "<PARAM id=\"pitch2\" base64:value=\"4.ABCD\" value=\"3\"/>" },
+        { "binary form of a PARAM value", "<PARAM id=\"pitch2\" value=\"0.0\"/>",
+          "<PARAM id=\"pitch2\" base64:value=\"4.ABCD\" value=\"3\"/>" },
         { "root attribute", "note0=\"50\"", "note0=\"50\" note0=\"52\"" },
         { "extra attribute", "reskit=\"2\"", "reskit=\"2\" x=\"1\" x=\"2\"" },
         { "in a nested child", "</OrvantaTrial>", "<A><B c=\"1\" c=\"2\"/></A></OrvantaTrial>" },
@@ -456,7 +459,8 @@ TEST_F (OutsideInput, TextThatIsNotUtf8IsRefused)
 
 TEST_F (OutsideInput, Utf8TextIsReadExactly)
 {
-    const std::string name = "K\xc3\xaf" "ck \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\xa5\x81 \xf4\x8f\xbf\xbf";
+    const std::string name = "K\xc3\xaf"
+                             "ck \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\xa5\x81 \xf4\x8f\xbf\xbf";
     auto xml = baseDocument();
     xml->setAttribute ("reskit", 35);
     auto text = documentText (*xml);
@@ -488,10 +492,13 @@ TEST_F (OutsideInput, TextsThatWouldTakeJuceTooLongAreRefused)
         const char* name;
         std::function<std::string (const std::string&)> edit;
     } cases[] {
-        { "text longer than a megabyte", [] (auto& text) { return withContent (text, "<Long text=\"" + std::string (1100 * 1024, 'x') + "\"/>"); } },
-        { "a run of & without ;", [] (auto& text) { return withContent (text, "<X>" + std::string (500000, '&') + "</X>"); } },
+        { "text longer than a megabyte",
+          [] (auto& text) { return withContent (text, "<Long text=\"" + std::string (1100 * 1024, 'x') + "\"/>"); } },
+        { "a run of & without ;",
+          [] (auto& text) { return withContent (text, "<X>" + std::string (500000, '&') + "</X>"); } },
         // JUCE itself would read this one, as a childless root with x = "&".
-        { "an & without ; in a childless root", [] (auto& text) { return text.substr (0, text.find ("reskit=\"2\"")) + "reskit=\"2\" x=\"&/>"; } },
+        { "an & without ; in a childless root",
+          [] (auto& text) { return text.substr (0, text.find ("reskit=\"2\"")) + "reskit=\"2\" x=\"&/>"; } },
         { "5000 attributes on the root", [&] (auto& text) { return withRootAttributes (text, attributes); } },
         { "5000 attributes on a child", [&] (auto& text) { return withContent (text, "<X" + attributes + "/>"); } },
     };

@@ -85,26 +85,46 @@ TEST_F (StateReader, RefusedBlocksChangeNothingAndDoNotReloadTheKit)
         { "4 bytes", [] (auto& valid) { return prefix (valid, 4); } },
         { "8 bytes", [] (auto& valid) { return prefix (valid, 8); } },
         { "size 8 passed for a whole block", [] (auto& valid) { return valid; }, 8 },
-        { "wrong magic", [] (auto& valid) { auto b = valid; static_cast<char*> (b.getData())[0] ^= 1; return b; } },
-        { "magic big-endian", [] (auto& valid) {
-             auto b = valid;
-             auto* p = static_cast<char*> (b.getData());
-             std::swap (p[0], p[3]);
-             std::swap (p[1], p[2]);
-             return b; } },
+        { "wrong magic",
+          [] (auto& valid)
+          {
+              auto b = valid;
+              static_cast<char*> (b.getData())[0] ^= 1;
+              return b;
+          } },
+        { "magic big-endian",
+          [] (auto& valid)
+          {
+              auto b = valid;
+              auto* p = static_cast<char*> (b.getData());
+              std::swap (p[0], p[3]);
+              std::swap (p[1], p[2]);
+              return b;
+          } },
         { "length 0", [] (auto& valid) { return withLengthField (valid, 0); } },
         { "length with top bit set", [] (auto& valid) { return withLengthField (valid, 0x80000000u); } },
         { "length -1", [] (auto& valid) { return withLengthField (valid, 0xffffffffu); } },
-        { "length larger than the data, text cut short", [] (auto& valid) { return prefix (valid, valid.getSize() / 2); } },
-        { "length shorter than the text", [] (auto& valid) { return withLengthField (valid, static_cast<juce::uint32> (valid.getSize() / 2)); } },
+        { "length larger than the data, text cut short",
+          [] (auto& valid) { return prefix (valid, valid.getSize() / 2); } },
+        { "length shorter than the text",
+          [] (auto& valid) { return withLengthField (valid, static_cast<juce::uint32> (valid.getSize() / 2)); } },
         { "empty text", [] (auto&) { return blockWithText (""); } },
-        { "zero byte first", [] (auto& valid) { auto b = valid; static_cast<char*> (b.getData())[8] = 0; return b; } },
+        { "zero byte first",
+          [] (auto& valid)
+          {
+              auto b = valid;
+              static_cast<char*> (b.getData())[8] = 0;
+              return b;
+          } },
         { "not XML", [] (auto&) { return blockWithText ("Orvanta Trial state"); } },
         { "declaration only", [] (auto&) { return blockWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"); } },
         { "malformed declaration", [] (auto& valid) { return blockWithText (textOf (valid).replace ("?>", "")); } },
-        { "unclosed root", [] (auto& valid) { return blockWithText (textOf (valid).replace ("</OrvantaTrial>", "")); } },
-        { "unmatched quote", [] (auto& valid) { return blockWithText (textOf (valid).replaceFirstOccurrenceOf ("\"Name0\"", "\"Name0")); } },
-        { "attribute without value", [] (auto& valid) { return blockWithText (textOf (valid).replaceFirstOccurrenceOf ("inst0=", "inst0 ")); } },
+        { "unclosed root",
+          [] (auto& valid) { return blockWithText (textOf (valid).replace ("</OrvantaTrial>", "")); } },
+        { "unmatched quote", [] (auto& valid)
+          { return blockWithText (textOf (valid).replaceFirstOccurrenceOf ("\"Name0\"", "\"Name0")); } },
+        { "attribute without value",
+          [] (auto& valid) { return blockWithText (textOf (valid).replaceFirstOccurrenceOf ("inst0=", "inst0 ")); } },
     };
 
     for (const auto& c : cases)

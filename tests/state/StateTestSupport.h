@@ -45,7 +45,8 @@ inline juce::String textOf (const juce::MemoryBlock& block)
 {
     if (block.getSize() < 9)
         return {};
-    return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, static_cast<int> (block.getSize() - 9));
+    return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8,
+                                   static_cast<int> (block.getSize() - 9));
 }
 
 /** One-line text with the XML declaration, as the writer formats a document. */
@@ -86,12 +87,12 @@ inline std::vector<juce::String> trackAndKitAttributeNames()
 struct Snapshot
 {
     explicit Snapshot (MultiOutSynth& synth)
-        : block (stateOf (synth)),
-          currentKit (synth.currentKit),
-          savedKit (synth.savedKit),
-          kitTitle (synth.kitTitleLabel.getText()),
-          machineName (synth.machineNameLabel.getText()),
-          kitName (synth.kitNameLabel.getText())
+        : block (stateOf (synth))
+        , currentKit (synth.currentKit)
+        , savedKit (synth.savedKit)
+        , kitTitle (synth.kitTitleLabel.getText())
+        , machineName (synth.machineNameLabel.getText())
+        , kitName (synth.kitNameLabel.getText())
     {
         for (size_t t = 0; t < 8; ++t)
         {

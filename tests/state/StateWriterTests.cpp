@@ -139,7 +139,8 @@ TEST_F (StateWriter, TextWithAnyCharactersRestoresIdentically)
         "<&>\"'",
         "  two  blanks  ",
         "tab\tnew\nline\rreturn",
-        juce::String (juce::CharPointer_UTF8 ("K\xc3\xaf" "ck \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\xa5\x81")),
+        juce::String (juce::CharPointer_UTF8 ("K\xc3\xaf"
+                                              "ck \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\xa5\x81")),
         "",
     };
 

@@ -6,14 +6,14 @@
 #include <pthread.h>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define ORVANTA_TRACKER_AVAILABLE 0
+#define ORVANTA_TRACKER_AVAILABLE 0
 #elif defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-  #define ORVANTA_TRACKER_AVAILABLE 0
- #endif
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define ORVANTA_TRACKER_AVAILABLE 0
+#endif
 #endif
 #ifndef ORVANTA_TRACKER_AVAILABLE
- #define ORVANTA_TRACKER_AVAILABLE 1
+#define ORVANTA_TRACKER_AVAILABLE 1
 #endif
 
 namespace
@@ -28,7 +28,8 @@ std::atomic<std::size_t> numReleases { 0 };
 
 [[maybe_unused]] void noteAllocation() noexcept
 {
-    if (armed.load (std::memory_order_relaxed) && pthread_equal (countedThread.load (std::memory_order_relaxed), pthread_self()))
+    if (armed.load (std::memory_order_relaxed) &&
+        pthread_equal (countedThread.load (std::memory_order_relaxed), pthread_self()))
         allocations.fetch_add (1, std::memory_order_relaxed);
 }
 
@@ -82,47 +83,47 @@ extern "C" void __libc_free (void*);
 
 extern "C"
 {
-void* malloc (std::size_t size)
-{
-    noteAllocation();
-    return __libc_malloc (size);
-}
+    void* malloc (std::size_t size)
+    {
+        noteAllocation();
+        return __libc_malloc (size);
+    }
 
-void* calloc (std::size_t count, std::size_t size)
-{
-    noteAllocation();
-    return __libc_calloc (count, size);
-}
+    void* calloc (std::size_t count, std::size_t size)
+    {
+        noteAllocation();
+        return __libc_calloc (count, size);
+    }
 
-void* realloc (void* p, std::size_t size)
-{
-    noteAllocation();
-    return __libc_realloc (p, size);
-}
+    void* realloc (void* p, std::size_t size)
+    {
+        noteAllocation();
+        return __libc_realloc (p, size);
+    }
 
-void free (void* p)
-{
-    noteRelease (p);
-    __libc_free (p);
-}
+    void free (void* p)
+    {
+        noteRelease (p);
+        __libc_free (p);
+    }
 
-void* memalign (std::size_t alignment, std::size_t size)
-{
-    noteAllocation();
-    return __libc_memalign (alignment, size);
-}
+    void* memalign (std::size_t alignment, std::size_t size)
+    {
+        noteAllocation();
+        return __libc_memalign (alignment, size);
+    }
 
-void* aligned_alloc (std::size_t alignment, std::size_t size)
-{
-    noteAllocation();
-    return __libc_memalign (alignment, size);
-}
+    void* aligned_alloc (std::size_t alignment, std::size_t size)
+    {
+        noteAllocation();
+        return __libc_memalign (alignment, size);
+    }
 
-int posix_memalign (void** result, std::size_t alignment, std::size_t size)
-{
-    noteAllocation();
-    *result = __libc_memalign (alignment, size);
-    return *result != nullptr ? 0 : 12; // ENOMEM
-}
+    int posix_memalign (void** result, std::size_t alignment, std::size_t size)
+    {
+        noteAllocation();
+        *result = __libc_memalign (alignment, size);
+        return *result != nullptr ? 0 : 12; // ENOMEM
+    }
 }
 #endif

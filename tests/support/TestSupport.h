@@ -80,7 +80,8 @@ inline std::vector<MenuItemInfo> itemsOf (const juce::PopupMenu& menu)
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
     {
         const auto& item = it.getItem();
-        items.push_back ({ item.itemID, item.text, item.isEnabled, item.isTicked, item.colour != juce::Colour(), item.colour });
+        items.push_back (
+            { item.itemID, item.text, item.isEnabled, item.isTicked, item.colour != juce::Colour(), item.colour });
     }
     return items;
 }
