@@ -1,6 +1,9 @@
 # Fuzzes the state document for SECONDS seconds, starting from a fresh copy of the committed
 # corpus in WORK, so the committed corpus never changes. Fails on any finding; the input that
 # caused it is left in WORK as crash-*, leak-*, timeout-* or oom-*.
+# The seed is fixed: the run is the same sequence of inputs on every machine, a slower machine
+# only stops earlier in it, so a result here is reproducible (longer runs with other seeds are
+# for hunting, by hand).
 #   cmake -DFUZZER=... -DCORPUS=... -DWORK=... -DSECONDS=... -P RunFuzzer.cmake
 
 file(REMOVE_RECURSE "${WORK}/corpus")
@@ -14,6 +17,7 @@ endif()
 execute_process(
     COMMAND "${FUZZER}"
         -max_total_time=${SECONDS}
+        -seed=1
         -max_len=4096
         -timeout=60
         -rss_limit_mb=4096
