@@ -10,19 +10,6 @@
 
 namespace orvanta::bench
 {
-void setParameter (MultiOutSynth& synth, const juce::String& id, float value)
-{
-    auto* parameter = synth.treeState.getParameter (id);
-    jassert (parameter != nullptr);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
-void switchAllEffectsOn (MultiOutSynth& synth)
-{
-    for (const auto* id : { "ef3", "ef4", "ef5", "ef6", "hpf", "lpf", "rev" })
-        setParameter (synth, id, 1.0f);
-}
-
 std::size_t heapInUse()
 {
     const auto info = mallinfo2();

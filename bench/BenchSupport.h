@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MultiOutSynth.h"
+#include "ParameterDriving.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,12 +10,8 @@
 
 namespace orvanta::bench
 {
-/** Sets a parameter through its host-facing value, so its listener updates the mirror exactly as
-    a control or the host would. */
-void setParameter (MultiOutSynth& synth, const juce::String& id, float value);
-
-/** Switches on all four effect-track switches and the high-pass, low-pass and reverb stages. */
-void switchAllEffectsOn (MultiOutSynth& synth);
+using orvanta::test::setParameter;
+using orvanta::test::switchAllEffectsOn;
 
 /** One block length's real-time budget in seconds. */
 inline double budgetSeconds (int blockSize, double sampleRate) { return blockSize / sampleRate; }

@@ -22,6 +22,23 @@ using orvanta::bench::budgetSeconds;
 
 constexpr double sampleRate = 44100.0;
 
+/** A processor with every effect switch and stage on, prepared for one block size, and the
+    buffers of one block. */
+struct PreparedKit
+{
+    explicit PreparedKit (int blockSize)
+        : buffer (2, blockSize)
+    {
+        orvanta::bench::switchAllEffectsOn (synth);
+        synth.prepareToPlay (sampleRate, blockSize);
+        midi.ensureSize (4096);
+    }
+
+    MultiOutSynth synth;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+};
+
 /** Wall-clock time of each timed block, reported as fractions of the block's real-time budget:
     the mean (rt_fraction), the median, the 99th percentile, the worst and the very first block. */
 class BlockTimes
@@ -65,13 +82,10 @@ void retriggeredKit (benchmark::State& state)
 {
     const auto blockSize = static_cast<int> (state.range (0));
 
-    MultiOutSynth synth;
-    orvanta::bench::switchAllEffectsOn (synth);
-    synth.prepareToPlay (sampleRate, blockSize);
-
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-    midi.ensureSize (4096);
+    PreparedKit kit (blockSize);
+    auto& synth = kit.synth;
+    auto& buffer = kit.buffer;
+    auto& midi = kit.midi;
     orvanta::bench::SixteenthPattern pattern (synth, sampleRate, 120.0);
 
     // One bar first, so that every voice, filter and reverb is busy when timing starts.
@@ -104,13 +118,10 @@ void pitchChangeRebuild (benchmark::State& state)
     constexpr int blockSize = 64;
     constexpr int crashTrack = 7;
 
-    MultiOutSynth synth;
-    orvanta::bench::switchAllEffectsOn (synth);
-    synth.prepareToPlay (sampleRate, blockSize);
-
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-    midi.ensureSize (4096);
+    PreparedKit kit (blockSize);
+    auto& synth = kit.synth;
+    auto& buffer = kit.buffer;
+    auto& midi = kit.midi;
     const auto note = synth.trackNote[crashTrack].load();
 
     BlockTimes times;

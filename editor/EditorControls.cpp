@@ -5,23 +5,6 @@
 
 namespace
 {
-using TrackMirrors = std::array<std::atomic<float>*, MultiOutSynth::numTracks>;
-using PitchMirrors = std::array<std::atomic<int>*, MultiOutSynth::numTracks>;
-using SwitchMirrors = std::array<std::atomic<bool>*, MultiOutSynth::numEffectTracks>;
-
-TrackMirrors volumeMirrors (PluginParameters& p)
-{
-    return { &p.vol1, &p.vol2, &p.vol3, &p.vol4, &p.vol5, &p.vol6, &p.vol7, &p.vol8 };
-}
-
-PitchMirrors pitchMirrors (PluginParameters& p)
-{
-    return { &p.pit1, &p.pit2, &p.pit3, &p.pit4, &p.pit5, &p.pit6, &p.pit7, &p.pit8 };
-}
-
-// The switches of effect tracks 2 to 5 ("ef3" to "ef6").
-SwitchMirrors effectSwitchMirrors (PluginParameters& p) { return { &p.eff3, &p.eff4, &p.eff5, &p.eff6 }; }
-
 void hideTextBox (juce::Slider& slider) { slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0); }
 } // namespace
 
@@ -57,7 +40,6 @@ void Corvane2AudioProcessorEditor::setUpEffectImageToggle (juce::ImageButton& to
 void Corvane2AudioProcessorEditor::addKnobs()
 {
     const auto knobs = pitchKnobs();
-    const auto pitches = pitchMirrors (*params);
 
     for (size_t i = 0; i < knobs.size(); ++i)
     {
@@ -66,7 +48,7 @@ void Corvane2AudioProcessorEditor::addKnobs()
         knob.addListener (this);
         knob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
         knob.setRange (-6.0, 6.0, 1.0);
-        knob.setValue (static_cast<double> (pitches[i]->load()), juce::sendNotificationAsync);
+        knob.setValue (static_cast<double> (params->pitchMirror (i).load()), juce::sendNotificationAsync);
         hideTextBox (knob);
         knob.setColour (juce::Slider::thumbColourId, juce::Colours::lightgrey);
         knob.setVisible (false);
@@ -103,7 +85,6 @@ void Corvane2AudioProcessorEditor::addKnobs()
 void Corvane2AudioProcessorEditor::addVolumeFaders()
 {
     const auto faders = volumeFaders();
-    const auto volumes = volumeMirrors (*params);
 
     for (size_t i = 0; i < faders.size(); ++i)
     {
@@ -114,7 +95,7 @@ void Corvane2AudioProcessorEditor::addVolumeFaders()
         hideTextBox (fader);
         // The value pop-up lives in the editor, so it can stand over the display.
         fader.setPopupDisplayEnabled (true, false, this);
-        fader.setValue (volumes[i]->load(), juce::sendNotificationAsync);
+        fader.setValue (params->volumeMirror (i).load(), juce::sendNotificationAsync);
         addVisibleChild (fader);
     }
 }
@@ -132,7 +113,6 @@ void Corvane2AudioProcessorEditor::listenToVolumeFaders()
 void Corvane2AudioProcessorEditor::addFxToggles()
 {
     const auto toggles = fxToggles();
-    const auto switches = effectSwitchMirrors (*params);
 
     for (size_t i = 0; i < toggles.size(); ++i)
     {
@@ -144,7 +124,7 @@ void Corvane2AudioProcessorEditor::addFxToggles()
         toggle.setColour (juce::TextButton::textColourOffId, juce::Colours::black);
         toggle.setColour (juce::TextButton::textColourOnId, juce::Colours::black);
         toggle.setClickingTogglesState (true);
-        toggle.setToggleState (switches[i]->load(), juce::sendNotification);
+        toggle.setToggleState (params->effectSwitchMirror (i).load(), juce::sendNotification);
         addVisibleChild (toggle);
         toggle.addListener (this);
     }
@@ -155,16 +135,14 @@ void Corvane2AudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
 {
     // Volumes, master level and pitches are copied whichever slider moved.
     const auto faders = volumeFaders();
-    const auto volumes = volumeMirrors (*params);
     for (size_t i = 0; i < faders.size(); ++i)
-        volumes[i]->store (static_cast<float> (faders[i]->getValue()));
+        params->volumeMirror (i).store (static_cast<float> (faders[i]->getValue()));
 
     params->level.store (static_cast<float> (masterLevelKnob.getValue()));
 
     const auto knobs = pitchKnobs();
-    const auto pitches = pitchMirrors (*params);
     for (size_t i = 0; i < knobs.size(); ++i)
-        pitches[i]->store (PluginParameters::truncateToInt (knobs[i]->getValue()));
+        params->pitchMirror (i).store (PluginParameters::truncateToInt (knobs[i]->getValue()));
 
     // The effect amounts only from their own knob.
     if (slider == &hpfKnob)
@@ -178,9 +156,8 @@ void Corvane2AudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
 void Corvane2AudioProcessorEditor::buttonClicked (juce::Button* button)
 {
     const auto toggles = fxToggles();
-    const auto switches = effectSwitchMirrors (*params);
 
     for (size_t i = 0; i < toggles.size(); ++i)
         if (button == toggles[i])
-            switches[i]->store (button->getToggleState());
+            params->effectSwitchMirror (i).store (button->getToggleState());
 }

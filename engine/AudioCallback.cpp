@@ -121,26 +121,6 @@ juce::SynthesiserVoice* MultiOutSynth::TrackSynthesiser::findVoiceToSteal (juce:
     return top != nullptr ? top : low;
 }
 
-float MultiOutSynth::volumeOfTrack (int trackIndex) const noexcept
-{
-    const std::array<const std::atomic<float>*, numTracks> volumes {
-        &pluginParameters.vol1, &pluginParameters.vol2, &pluginParameters.vol3, &pluginParameters.vol4,
-        &pluginParameters.vol5, &pluginParameters.vol6, &pluginParameters.vol7, &pluginParameters.vol8,
-    };
-    return volumes[static_cast<size_t> (trackIndex)]->load (std::memory_order_relaxed);
-}
-
-bool MultiOutSynth::effectSwitchOfTrack (int effectIndex) const noexcept
-{
-    const std::array<const std::atomic<bool>*, numEffectTracks> switches {
-        &pluginParameters.eff3,
-        &pluginParameters.eff4,
-        &pluginParameters.eff5,
-        &pluginParameters.eff6,
-    };
-    return switches[static_cast<size_t> (effectIndex)]->load (std::memory_order_relaxed);
-}
-
 //==================================================================================================
 // Every note-on that addresses a track gets the track's volume applied to its velocity; when
 // several tracks share the note, each later track scales the already scaled velocity and all of
@@ -148,8 +128,7 @@ bool MultiOutSynth::effectSwitchOfTrack (int effectIndex) const noexcept
 // note already plays at the new pitch. Every other event passes unchanged.
 void MultiOutSynth::rewriteNoteOns (juce::MidiBuffer& midiMessages)
 {
-    rewrittenMidi.clear();
-
+    // rewrittenMidi is empty here: every call clears it after the swap.
     for (const auto metadata : midiMessages)
     {
         const auto* bytes = metadata.data;
@@ -176,7 +155,8 @@ void MultiOutSynth::rewriteNoteOns (juce::MidiBuffer& midiMessages)
                 rebuildTrackSound (t, LockWait::tryOnly);
 
             // Single precision, truncated toward zero: 127 x 0.8 gives 101.
-            const auto scaled = static_cast<float> (velocity) * volumeOfTrack (t);
+            const auto volume = pluginParameters.volumeMirror (static_cast<size_t> (t)).load (std::memory_order_relaxed);
+            const auto scaled = static_cast<float> (velocity) * volume;
             velocity = juce::jlimit (0, 127, PluginParameters::truncateToInt (scaled));
         }
 
@@ -203,7 +183,7 @@ void MultiOutSynth::renderEffectTrack (int effectIndex, juce::AudioBuffer<float>
     // The synthesiser renders (and follows its notes) whether or not the effects are switched on.
     trackSynth[static_cast<size_t> (trackOfEffect (effectIndex))].renderNextBlock (workBuffer, midi, 0, numSamples);
 
-    if (effectSwitchOfTrack (effectIndex))
+    if (pluginParameters.effectSwitchMirror (e).load (std::memory_order_relaxed))
     {
         auto& params = pluginParameters;
         const auto rate = filterSampleRate.load (std::memory_order_relaxed);

@@ -89,13 +89,9 @@ void MultiOutSynth::updateReader6() { rebuildTrackSound (5, LockWait::wait); }
 void MultiOutSynth::updateReader7() { rebuildTrackSound (6, LockWait::wait); }
 void MultiOutSynth::updateReader8() { rebuildTrackSound (7, LockWait::wait); }
 
-int MultiOutSynth::pitchOfTrack (int trackIndex) const noexcept
+int MultiOutSynth::pitchOfTrack (int trackIndex) noexcept
 {
-    const std::array<const std::atomic<int>*, numTracks> pitches {
-        &pluginParameters.pit1, &pluginParameters.pit2, &pluginParameters.pit3, &pluginParameters.pit4,
-        &pluginParameters.pit5, &pluginParameters.pit6, &pluginParameters.pit7, &pluginParameters.pit8,
-    };
-    return pitches[static_cast<size_t> (trackIndex)]->load (std::memory_order_relaxed);
+    return pluginParameters.pitchMirror (static_cast<size_t> (trackIndex)).load (std::memory_order_relaxed);
 }
 
 juce::SynthesiserSound::Ptr MultiOutSynth::buildTrackSound (const void* data, int size, int note, int pitch)
@@ -131,44 +127,52 @@ bool MultiOutSynth::rebuildTrackSound (int trackIndex, LockWait lockWait)
 {
     const auto t = static_cast<size_t> (trackIndex);
     auto& lock = trackRebuildLock[t];
+    const auto onAudioThread = lockWait == LockWait::tryOnly;
 
-    if (lockWait == LockWait::tryOnly)
-    {
-        // Audio thread: it holds the track for the whole rebuild, so a message-thread swap of the
-        // same track waits for it; if such a swap is under way, the installed sound plays.
-        const juce::SpinLock::ScopedTryLockType tryLock (lock);
-        if (! tryLock.isLocked())
-            return false;
+    // The audio thread holds the track for its whole rebuild, since it reads the sample table that
+    // a kit load writes; if a message-thread swap of the track is under way, the installed sound
+    // plays. The message thread, the table's only writer, decodes without the lock.
+    const juce::SpinLock::ScopedTryLockType audioThreadHold (lock, onAudioThread);
+    if (onAudioThread && ! audioThreadHold.isLocked())
+        return false;
 
-        const auto note = assignedNote[t].load();
-        trackNote[t] = note;
-        const auto pitch = pitchOfTrack (trackIndex);
-
-        // An unreadable sample keeps the previous sound, which still answers to its old note.
-        if (const auto sound = buildTrackSound (sampleData[t], sampleSize[t], note, pitch))
-            (void) installTrackSound (t, sound, pitch);
-
-        return true;
-    }
-
-    // Message thread: the only writer of the sample table, so it reads it without the lock and
-    // decodes without holding the track; the audio thread is kept out only during the swap.
     const auto note = assignedNote[t].load();
     trackNote[t] = note;
     const auto pitch = pitchOfTrack (trackIndex);
 
-    if (const auto sound = buildTrackSound (sampleData[t], sampleSize[t], note, pitch))
+    // An unreadable sample keeps the previous sound, which still answers to its old note.
+    const auto sound = buildTrackSound (sampleData[t], sampleSize[t], note, pitch);
+    if (sound == nullptr)
+        return true;
+
+    if (onAudioThread)
     {
-        juce::SynthesiserSound::Ptr previous;
-        {
-            const juce::SpinLock::ScopedLockType swapLock (lock);
-            previous = installTrackSound (t, sound, pitch);
-        }
-        // The previous sound, unless a voice still plays it, is freed here, after the swap has
-        // let the audio thread back in.
+        // Releasing a replaced sound frees its whole decoded sample, which has no place in the
+        // audio callback: the message thread lets it go (releaseRetiredSounds).
+        retiredSound[t] = installTrackSound (t, sound, pitch);
+        return true;
     }
 
+    juce::SynthesiserSound::Ptr previous;
+    {
+        const juce::SpinLock::ScopedLockType swapLock (lock);
+        previous = installTrackSound (t, sound, pitch);
+    }
+    // The previous sound, unless a voice still plays it, is freed here, after the swap has let the
+    // audio thread back in.
     return true;
+}
+
+void MultiOutSynth::releaseRetiredSounds()
+{
+    for (size_t t = 0; t < numTracks; ++t)
+    {
+        juce::SynthesiserSound::Ptr retired;
+        {
+            const juce::SpinLock::ScopedLockType lock (trackRebuildLock[t]);
+            retired = std::move (retiredSound[t]);
+        }
+    }
 }
 
 void MultiOutSynth::rebuildTracksWithChangedPitch()

@@ -129,8 +129,6 @@ MultiOutSynth::MultiOutSynth()
     savedKit = 2;
     currentKit = 2;
     restoreSavedKit();
-
-    rewrittenMidi.ensureSize (8192);
 }
 
 // The keyboard state is declared before the keyboard component, which unregisters itself from it

@@ -192,10 +192,11 @@ private:
         a pitch change rarely leaves the decoding to the audio thread's next note-on. */
     void rebuildTracksWithChangedPitch();
 
+    /** Message thread: lets go of the sounds that the audio thread's rebuilds replaced. */
+    void releaseRetiredSounds();
+
     /** The pitch mirror of a track (index 0 to 7). */
-    int pitchOfTrack (int trackIndex) const noexcept;
-    float volumeOfTrack (int trackIndex) const noexcept;
-    bool effectSwitchOfTrack (int effectIndex) const noexcept;
+    int pitchOfTrack (int trackIndex) noexcept;
 
     void rewriteNoteOns (juce::MidiBuffer& midiMessages);
     void renderEffectTrack (int effectIndex, juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
@@ -205,12 +206,17 @@ private:
     // and the audio thread's pitch rebuilds.
     std::array<juce::SpinLock, numTracks> trackRebuildLock;
 
+    // Sounds replaced by a rebuild on the audio thread, left for the message thread to release
+    // (guarded by the track's rebuild lock).
+    std::array<juce::SynthesiserSound::Ptr, numTracks> retiredSound;
+
     // Scratch buffer for the rewritten MIDI: storage is reserved once and swapped with the
     // block's buffer, so a block allocates nothing for it.
     juce::MidiBuffer rewrittenMidi;
 
     // Polls the pitch mirrors on the message thread (every writer of a mirror is seen, whichever
-    // path it took). Declared last: it stops before anything it rebuilds is destroyed.
+    // path it took) and releases retired sounds. Declared last: it stops before anything it
+    // touches is destroyed.
     struct PitchFollower : private juce::Timer
     {
         explicit PitchFollower (MultiOutSynth& owner)
@@ -219,7 +225,11 @@ private:
             startTimer (10);
         }
         ~PitchFollower() override { stopTimer(); }
-        void timerCallback() override { synth.rebuildTracksWithChangedPitch(); }
+        void timerCallback() override
+        {
+            synth.releaseRetiredSounds();
+            synth.rebuildTracksWithChangedPitch();
+        }
 
         MultiOutSynth& synth;
     };

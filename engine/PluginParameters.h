@@ -175,6 +175,12 @@ public:
 #undef ORVANTA_DECLARE_PARAMETER_STRINGS
 
     //==============================================================================================
+    // The per-track mirrors by index: track 1 to 8 at 0 to 7, effect tracks 2 to 5 at 0 to 3.
+    std::atomic<int>& pitchMirror (size_t trackIndex) noexcept;
+    std::atomic<float>& volumeMirror (size_t trackIndex) noexcept;
+    std::atomic<bool>& effectSwitchMirror (size_t effectIndex) noexcept;
+
+    //==============================================================================================
     // Value/text conversions shared by the parameters (exposed for tests).
     static juce::String floatText (float value);
     static juce::String integerText (float value);
@@ -219,3 +225,35 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (PluginParameters)
 };
+
+//==================================================================================================
+// Inline so that the audio callback's per-note lookups cost one indexed load each.
+namespace orvanta::detail
+{
+inline constexpr std::array<std::atomic<int> PluginParameters::*, 8> pitchMirrors {
+    &PluginParameters::pit1, &PluginParameters::pit2, &PluginParameters::pit3, &PluginParameters::pit4,
+    &PluginParameters::pit5, &PluginParameters::pit6, &PluginParameters::pit7, &PluginParameters::pit8,
+};
+inline constexpr std::array<std::atomic<float> PluginParameters::*, 8> volumeMirrors {
+    &PluginParameters::vol1, &PluginParameters::vol2, &PluginParameters::vol3, &PluginParameters::vol4,
+    &PluginParameters::vol5, &PluginParameters::vol6, &PluginParameters::vol7, &PluginParameters::vol8,
+};
+inline constexpr std::array<std::atomic<bool> PluginParameters::*, 4> effectSwitchMirrors {
+    &PluginParameters::eff3, &PluginParameters::eff4, &PluginParameters::eff5, &PluginParameters::eff6,
+};
+} // namespace orvanta::detail
+
+inline std::atomic<int>& PluginParameters::pitchMirror (size_t trackIndex) noexcept
+{
+    return this->*orvanta::detail::pitchMirrors[trackIndex];
+}
+
+inline std::atomic<float>& PluginParameters::volumeMirror (size_t trackIndex) noexcept
+{
+    return this->*orvanta::detail::volumeMirrors[trackIndex];
+}
+
+inline std::atomic<bool>& PluginParameters::effectSwitchMirror (size_t effectIndex) noexcept
+{
+    return this->*orvanta::detail::effectSwitchMirrors[effectIndex];
+}

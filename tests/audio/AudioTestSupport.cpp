@@ -41,18 +41,6 @@ juce::AudioBuffer<float> OfflineRenderer::render (int numSamples, const std::vec
 }
 
 //==================================================================================================
-void setParameter (MultiOutSynth& synth, const juce::String& id, float value)
-{
-    auto& p = parameter (synth, id);
-    p.setValueNotifyingHost (p.convertTo0to1 (value));
-}
-
-void switchAllEffectsOn (MultiOutSynth& synth)
-{
-    for (const auto* id : { "ef3", "ef4", "ef5", "ef6", "hpf", "lpf", "rev" })
-        setParameter (synth, id, 1.0f);
-}
-
 bool runMessageLoopUntil (const std::function<bool()>& condition)
 {
     for (int i = 0; i < 1000; ++i)

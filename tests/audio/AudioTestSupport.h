@@ -47,11 +47,7 @@ private:
 };
 
 //==================================================================================================
-/** Sets a parameter through its host-facing value, so its listener updates the mirror. */
-void setParameter (MultiOutSynth& synth, const juce::String& id, float value);
 
-/** The four effect switches and the three global stages on. */
-void switchAllEffectsOn (MultiOutSynth& synth);
 
 /** Runs the message loop until `condition` holds (true) or a generous time has passed (false). */
 bool runMessageLoopUntil (const std::function<bool()>& condition);

@@ -46,12 +46,7 @@ protected:
 
     void setVolume (int track, float volume)
     {
-        const std::array<std::atomic<float>*, 8> volumes {
-            &synth.pluginParameters.vol1, &synth.pluginParameters.vol2, &synth.pluginParameters.vol3,
-            &synth.pluginParameters.vol4, &synth.pluginParameters.vol5, &synth.pluginParameters.vol6,
-            &synth.pluginParameters.vol7, &synth.pluginParameters.vol8,
-        };
-        volumes[static_cast<size_t> (track - 1)]->store (volume);
+        synth.pluginParameters.volumeMirror (static_cast<size_t> (track - 1)).store (volume);
     }
 
     ScopedTemporaryHome home;

@@ -20,8 +20,7 @@ protected:
     std::unique_ptr<juce::XmlElement> baseDocument()
     {
         MultiOutSynth source;
-        for (const auto* id : { "ef3", "ef4", "ef5", "ef6", "hpf", "lpf", "rev" })
-            parameter (source, id).setValueNotifyingHost (1.0f);
+        switchAllEffectsOn (source);
         parameter (source, "level").setValueNotifyingHost (parameter (source, "level").convertTo0to1 (1.1f));
         source.keyMapTrack = 1;
         source.chosenNote = 50;

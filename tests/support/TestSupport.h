@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MultiOutSynth.h"
+#include "ParameterDriving.h"
 
 #include <gtest/gtest.h>
 
