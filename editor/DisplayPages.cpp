@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr int effectsKit = 35; // "FX Drums", the last entry of the kits menu
+constexpr int effectsKit = MultiOutSynth::lastKit; // "FX Drums"
 
 // An LED switch is two pictures at one place; exactly one of them is visible.
 void showSwitch (juce::ImageButton& offPicture, juce::ImageButton& onPicture, bool isOn)
@@ -47,9 +47,8 @@ void Corvane2AudioProcessorEditor::clearDisplay()
          { &displayPageTitle, &reverbPageTitle, &mixerPageTitle, &filterPageTitle, &pitchPageTitle, &kitsPageTitle })
         title->setColour (juce::Label::textColourId, juce::Colours::black);
 
-    for (auto* label :
-         { &synth.kitTitleLabel, &synth.machineNameLabel, &drumCaptionLabel, &machCaptionLabel, &synth.kitNameLabel })
-        label->setVisible (false);
+    for (auto* child : kitDisplayChildren())
+        child->setVisible (false);
 
     for (auto* label : pitchNumberLabels())
         label->setVisible (false);
@@ -68,12 +67,12 @@ void Corvane2AudioProcessorEditor::clearDisplay()
         label->setVisible (false);
 }
 
-void Corvane2AudioProcessorEditor::showKitDisplay()
+std::array<juce::Component*, 5> Corvane2AudioProcessorEditor::kitDisplayChildren()
 {
-    for (auto* label :
-         { &synth.kitTitleLabel, &synth.machineNameLabel, &drumCaptionLabel, &machCaptionLabel, &synth.kitNameLabel })
-        label->setVisible (true);
+    return { &synth.kitTitleLabel, &synth.machineNameLabel, &drumCaptionLabel, &machCaptionLabel, &synth.kitNameLabel };
 }
+
+void Corvane2AudioProcessorEditor::showKitDisplay() { showAll (kitDisplayChildren()); }
 
 void Corvane2AudioProcessorEditor::resetToKitDisplay()
 {

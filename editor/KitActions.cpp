@@ -5,7 +5,6 @@
 
 namespace
 {
-constexpr int lastMenuKit = 35;
 constexpr float padVelocity = 0.2f; // MIDI velocity 25
 constexpr int padChannel = 1;
 } // namespace
@@ -38,7 +37,7 @@ void Corvane2AudioProcessorEditor::assignKitHandlers()
 
 void Corvane2AudioProcessorEditor::highlightKitsTitle()
 {
-    if (synth.currentKit > lastMenuKit)
+    if (synth.currentKit > MultiOutSynth::lastKit)
         return;
 
     pitchPageTitle.setColour (juce::Label::textColourId, juce::Colours::black);

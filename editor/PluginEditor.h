@@ -97,6 +97,8 @@ public:
     std::array<juce::Label*, MultiOutSynth::numTracks> pitchNumberLabels();
     std::array<juce::Label*, MultiOutSynth::numTracks> faderNumberLabels();
     std::array<juce::TextButton*, MultiOutSynth::numEffectTracks> fxToggles();
+    /** The kit display: the processor's three kit labels and the two captions, in showing order. */
+    std::array<juce::Component*, 5> kitDisplayChildren();
 
 private:
     /** Made visible, then added in front of the children added before. */

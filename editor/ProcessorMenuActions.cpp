@@ -17,8 +17,6 @@ int kitOfMachine (int menuResult)
         default: return 0;
     }
 }
-
-constexpr int lastKit = 35;
 } // namespace
 
 void MultiOutSynth::chooseMachine()
@@ -36,14 +34,14 @@ void MultiOutSynth::chooseKit()
 {
     const auto result = kitsMenu.show();
     // A dismissed menu selects the first kit.
-    currentKit = result != 0 ? result : 2;
+    currentKit = result != 0 ? result : firstKit;
     kits();
     savedKit = currentKit;
 }
 
 void MultiOutSynth::previousKit()
 {
-    currentKit = currentKit >= 2 ? currentKit - 1 : 2;
+    currentKit = currentKit >= firstKit ? currentKit - 1 : firstKit;
     kits();
     savedKit = currentKit;
 }

@@ -36,6 +36,9 @@ public:
     static constexpr int numEffectTracks = 4; // tracks 2 to 5
     static constexpr int lowestTableNote = 36;
     static constexpr int numTableNotes = 48;
+    /** Kit ids of the kits menu: 2 to 35; 35 ("FX Drums") is also the effect kit of the DRFX switch. */
+    static constexpr int firstKit = 2;
+    static constexpr int lastKit = 35;
 
     /** The root tag of the state document and the type of the tree state's root. */
     static const juce::Identifier treeStateType;
