@@ -81,38 +81,37 @@ PluginParameters::PluginParameters (juce::AudioProcessorValueTreeState& treeStat
 std::array<PluginParameters::Row, PluginParameters::numParameters> PluginParameters::rows()
 {
     const auto continuous = 0.0f;
-    using K = Kind;
 
     // clang-format off
     return { {
-        { level_Id, level_Name, level_Label, 0.0f,  1.5f,     continuous, false, K::floatValue,   levelListener, &level, nullptr, nullptr, &levelAttachment, nullptr },
-        { pit1_Id,  pit1_Name,  pit1_Label,  -6.0f, 6.0f,     1.0f,       true,  K::integerValue, pit1Listener,  nullptr, &pit1,  nullptr, &pit1Attachment,  nullptr },
-        { pit2_Id,  pit2_Name,  pit2_Label,  -6.0f, 6.0f,     1.0f,       true,  K::integerValue, pit2Listener,  nullptr, &pit2,  nullptr, &pit2Attachment,  nullptr },
+        { level_Id, level_Name, level_Label, 0.0f,  1.5f,     continuous, false, levelListener, &level, nullptr, nullptr, &levelAttachment, nullptr },
+        { pit1_Id,  pit1_Name,  pit1_Label,  -6.0f, 6.0f,     1.0f,       true,  pit1Listener,  nullptr, &pit1,  nullptr, &pit1Attachment,  nullptr },
+        { pit2_Id,  pit2_Name,  pit2_Label,  -6.0f, 6.0f,     1.0f,       true,  pit2Listener,  nullptr, &pit2,  nullptr, &pit2Attachment,  nullptr },
         // "pitch3" has always reported itself as continuous; hosts may rely on its automation shape.
-        { pit3_Id,  pit3_Name,  pit3_Label,  -6.0f, 6.0f,     1.0f,       false, K::integerValue, pit3Listener,  nullptr, &pit3,  nullptr, &pit3Attachment,  nullptr },
-        { pit4_Id,  pit4_Name,  pit4_Label,  -6.0f, 6.0f,     1.0f,       true,  K::integerValue, pit4Listener,  nullptr, &pit4,  nullptr, &pit4Attachment,  nullptr },
-        { pit5_Id,  pit5_Name,  pit5_Label,  -6.0f, 6.0f,     1.0f,       true,  K::integerValue, pit5Listener,  nullptr, &pit5,  nullptr, &pit5Attachment,  nullptr },
-        { pit6_Id,  pit6_Name,  pit6_Label,  -6.0f, 6.0f,     1.0f,       true,  K::integerValue, pit6Listener,  nullptr, &pit6,  nullptr, &pit6Attachment,  nullptr },
-        { pit7_Id,  pit7_Name,  pit7_Label,  -6.0f, 6.0f,     1.0f,       true,  K::integerValue, pit7Listener,  nullptr, &pit7,  nullptr, &pit7Attachment,  nullptr },
-        { pit8_Id,  pit8_Name,  pit8_Label,  -6.0f, 6.0f,     1.0f,       true,  K::integerValue, pit8Listener,  nullptr, &pit8,  nullptr, &pit8Attachment,  nullptr },
-        { high_Id,  high_Name,  high_Label,  50.0f, 22000.0f, continuous, false, K::floatValue,   highListener,  &high,  nullptr, nullptr, &highAttachment,  nullptr },
-        { notch_Id, notch_Name, notch_Label, 10.0f, 10000.0f, continuous, false, K::floatValue,   notchListener, &notch, nullptr, nullptr, &notchAttachment, nullptr },
-        { rev_Id,   rev_Name,   rev_Label,   0.0f,  0.3f,     continuous, false, K::floatValue,   revListener,   &rev,   nullptr, nullptr, &revAttachment,   nullptr },
-        { eff3_Id,  eff3_Name,  eff3_Label,  0.0f,  1.0f,     1.0f,       true,  K::switchValue,  eff3Listener,  nullptr, nullptr, &eff3,  nullptr, &eff3Attachment },
-        { eff4_Id,  eff4_Name,  eff4_Label,  0.0f,  1.0f,     1.0f,       true,  K::switchValue,  eff4Listener,  nullptr, nullptr, &eff4,  nullptr, &eff4Attachment },
-        { eff5_Id,  eff5_Name,  eff5_Label,  0.0f,  1.0f,     1.0f,       true,  K::switchValue,  eff5Listener,  nullptr, nullptr, &eff5,  nullptr, &eff5Attachment },
-        { eff6_Id,  eff6_Name,  eff6_Label,  0.0f,  1.0f,     1.0f,       true,  K::switchValue,  eff6Listener,  nullptr, nullptr, &eff6,  nullptr, &eff6Attachment },
-        { isHi_Id,  isHi_Name,  isHi_Label,  0.0f,  1.0f,     1.0f,       true,  K::switchValue,  isHiListener,  nullptr, nullptr, &isHi,  nullptr, &isHiAttachment },
-        { isNo_Id,  isNo_Name,  isNo_Label,  0.0f,  1.0f,     1.0f,       true,  K::switchValue,  isNoListener,  nullptr, nullptr, &isNo,  nullptr, &isNoAttachment },
-        { isRev_Id, isRev_Name, isRev_Label, 0.0f,  1.0f,     1.0f,       true,  K::switchValue,  isRevListener, nullptr, nullptr, &isRev, nullptr, &isRevAttachment },
-        { vol1_Id,  vol1_Name,  vol1_Label,  0.0f,  1.0f,     0.01f,      false, K::floatValue,   vol1Listener,  &vol1,  nullptr, nullptr, &vol1Attachment,  nullptr },
-        { vol2_Id,  vol2_Name,  vol2_Label,  0.0f,  1.0f,     0.01f,      false, K::floatValue,   vol2Listener,  &vol2,  nullptr, nullptr, &vol2Attachment,  nullptr },
-        { vol3_Id,  vol3_Name,  vol3_Label,  0.0f,  1.0f,     0.01f,      false, K::floatValue,   vol3Listener,  &vol3,  nullptr, nullptr, &vol3Attachment,  nullptr },
-        { vol4_Id,  vol4_Name,  vol4_Label,  0.0f,  1.0f,     0.01f,      false, K::floatValue,   vol4Listener,  &vol4,  nullptr, nullptr, &vol4Attachment,  nullptr },
-        { vol5_Id,  vol5_Name,  vol5_Label,  0.0f,  1.0f,     0.01f,      false, K::floatValue,   vol5Listener,  &vol5,  nullptr, nullptr, &vol5Attachment,  nullptr },
-        { vol6_Id,  vol6_Name,  vol6_Label,  0.0f,  1.0f,     0.01f,      false, K::floatValue,   vol6Listener,  &vol6,  nullptr, nullptr, &vol6Attachment,  nullptr },
-        { vol7_Id,  vol7_Name,  vol7_Label,  0.0f,  1.0f,     0.01f,      false, K::floatValue,   vol7Listener,  &vol7,  nullptr, nullptr, &vol7Attachment,  nullptr },
-        { vol8_Id,  vol8_Name,  vol8_Label,  0.0f,  1.0f,     0.01f,      false, K::floatValue,   vol8Listener,  &vol8,  nullptr, nullptr, &vol8Attachment,  nullptr },
+        { pit3_Id,  pit3_Name,  pit3_Label,  -6.0f, 6.0f,     1.0f,       false, pit3Listener,  nullptr, &pit3,  nullptr, &pit3Attachment,  nullptr },
+        { pit4_Id,  pit4_Name,  pit4_Label,  -6.0f, 6.0f,     1.0f,       true,  pit4Listener,  nullptr, &pit4,  nullptr, &pit4Attachment,  nullptr },
+        { pit5_Id,  pit5_Name,  pit5_Label,  -6.0f, 6.0f,     1.0f,       true,  pit5Listener,  nullptr, &pit5,  nullptr, &pit5Attachment,  nullptr },
+        { pit6_Id,  pit6_Name,  pit6_Label,  -6.0f, 6.0f,     1.0f,       true,  pit6Listener,  nullptr, &pit6,  nullptr, &pit6Attachment,  nullptr },
+        { pit7_Id,  pit7_Name,  pit7_Label,  -6.0f, 6.0f,     1.0f,       true,  pit7Listener,  nullptr, &pit7,  nullptr, &pit7Attachment,  nullptr },
+        { pit8_Id,  pit8_Name,  pit8_Label,  -6.0f, 6.0f,     1.0f,       true,  pit8Listener,  nullptr, &pit8,  nullptr, &pit8Attachment,  nullptr },
+        { high_Id,  high_Name,  high_Label,  50.0f, 22000.0f, continuous, false, highListener,  &high,  nullptr, nullptr, &highAttachment,  nullptr },
+        { notch_Id, notch_Name, notch_Label, 10.0f, 10000.0f, continuous, false, notchListener, &notch, nullptr, nullptr, &notchAttachment, nullptr },
+        { rev_Id,   rev_Name,   rev_Label,   0.0f,  0.3f,     continuous, false, revListener,   &rev,   nullptr, nullptr, &revAttachment,   nullptr },
+        { eff3_Id,  eff3_Name,  eff3_Label,  0.0f,  1.0f,     1.0f,       true,  eff3Listener,  nullptr, nullptr, &eff3,  nullptr, &eff3Attachment },
+        { eff4_Id,  eff4_Name,  eff4_Label,  0.0f,  1.0f,     1.0f,       true,  eff4Listener,  nullptr, nullptr, &eff4,  nullptr, &eff4Attachment },
+        { eff5_Id,  eff5_Name,  eff5_Label,  0.0f,  1.0f,     1.0f,       true,  eff5Listener,  nullptr, nullptr, &eff5,  nullptr, &eff5Attachment },
+        { eff6_Id,  eff6_Name,  eff6_Label,  0.0f,  1.0f,     1.0f,       true,  eff6Listener,  nullptr, nullptr, &eff6,  nullptr, &eff6Attachment },
+        { isHi_Id,  isHi_Name,  isHi_Label,  0.0f,  1.0f,     1.0f,       true,  isHiListener,  nullptr, nullptr, &isHi,  nullptr, &isHiAttachment },
+        { isNo_Id,  isNo_Name,  isNo_Label,  0.0f,  1.0f,     1.0f,       true,  isNoListener,  nullptr, nullptr, &isNo,  nullptr, &isNoAttachment },
+        { isRev_Id, isRev_Name, isRev_Label, 0.0f,  1.0f,     1.0f,       true,  isRevListener, nullptr, nullptr, &isRev, nullptr, &isRevAttachment },
+        { vol1_Id,  vol1_Name,  vol1_Label,  0.0f,  1.0f,     0.01f,      false, vol1Listener,  &vol1,  nullptr, nullptr, &vol1Attachment,  nullptr },
+        { vol2_Id,  vol2_Name,  vol2_Label,  0.0f,  1.0f,     0.01f,      false, vol2Listener,  &vol2,  nullptr, nullptr, &vol2Attachment,  nullptr },
+        { vol3_Id,  vol3_Name,  vol3_Label,  0.0f,  1.0f,     0.01f,      false, vol3Listener,  &vol3,  nullptr, nullptr, &vol3Attachment,  nullptr },
+        { vol4_Id,  vol4_Name,  vol4_Label,  0.0f,  1.0f,     0.01f,      false, vol4Listener,  &vol4,  nullptr, nullptr, &vol4Attachment,  nullptr },
+        { vol5_Id,  vol5_Name,  vol5_Label,  0.0f,  1.0f,     0.01f,      false, vol5Listener,  &vol5,  nullptr, nullptr, &vol5Attachment,  nullptr },
+        { vol6_Id,  vol6_Name,  vol6_Label,  0.0f,  1.0f,     0.01f,      false, vol6Listener,  &vol6,  nullptr, nullptr, &vol6Attachment,  nullptr },
+        { vol7_Id,  vol7_Name,  vol7_Label,  0.0f,  1.0f,     0.01f,      false, vol7Listener,  &vol7,  nullptr, nullptr, &vol7Attachment,  nullptr },
+        { vol8_Id,  vol8_Name,  vol8_Label,  0.0f,  1.0f,     0.01f,      false, vol8Listener,  &vol8,  nullptr, nullptr, &vol8Attachment,  nullptr },
     } };
     // clang-format on
 }
@@ -139,23 +138,17 @@ void PluginParameters::createAllParameters()
         // The defaults are the mirrors' initial values, so mirrors and parameters start in step.
         const auto defaultValue = mirrorValue (row);
 
-        std::function<juce::String (float, int)> valueToText;
-        std::function<float (const juce::String&)> textToValue;
+        // The conversions follow the mirror's type: float text, integer text, or off/on.
+        std::function<juce::String (float, int)> valueToText = [] (float value, int) { return floatText (value); };
+        std::function<float (const juce::String&)> textToValue = numberFromText;
 
-        switch (row.kind)
+        if (row.intMirror != nullptr)
+            valueToText = [] (float value, int) { return integerText (value); };
+
+        if (row.boolMirror != nullptr)
         {
-            case Kind::floatValue:
-                valueToText = [] (float value, int) { return floatText (value); };
-                textToValue = [] (const juce::String& text) { return numberFromText (text); };
-                break;
-            case Kind::integerValue:
-                valueToText = [] (float value, int) { return integerText (value); };
-                textToValue = [] (const juce::String& text) { return numberFromText (text); };
-                break;
-            case Kind::switchValue:
-                valueToText = [] (float value, int) { return offOnText (value); };
-                textToValue = [] (const juce::String& text) { return onTestFromText (text); };
-                break;
+            valueToText = [] (float value, int) { return offOnText (value); };
+            textToValue = onTestFromText;
         }
 
         const auto attributes = Attributes()

@@ -195,13 +195,6 @@ public:
     static int truncateToInt (double value) noexcept;
 
 private:
-    enum class Kind
-    {
-        floatValue,
-        integerValue,
-        switchValue
-    };
-
     struct Row
     {
         const juce::String& id;
@@ -209,7 +202,6 @@ private:
         const juce::String& label;
         float start, end, interval;
         bool discrete;
-        Kind kind;
         juce::AudioProcessorValueTreeState::Listener& listener;
         std::atomic<float>* floatMirror;
         std::atomic<int>* intMirror;
@@ -239,7 +231,10 @@ inline constexpr std::array<std::atomic<float> PluginParameters::*, 8> volumeMir
     &PluginParameters::vol5, &PluginParameters::vol6, &PluginParameters::vol7, &PluginParameters::vol8,
 };
 inline constexpr std::array<std::atomic<bool> PluginParameters::*, 4> effectSwitchMirrors {
-    &PluginParameters::eff3, &PluginParameters::eff4, &PluginParameters::eff5, &PluginParameters::eff6,
+    &PluginParameters::eff3,
+    &PluginParameters::eff4,
+    &PluginParameters::eff5,
+    &PluginParameters::eff6,
 };
 } // namespace orvanta::detail
 
