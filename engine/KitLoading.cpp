@@ -31,10 +31,6 @@ const std::array<KitTrack, MultiOutSynth::numTracks>& kit2Tracks()
     } };
     return tracks;
 }
-
-constexpr double attackSeconds = 0.01;
-constexpr double releaseSeconds = 0.1;
-constexpr double maxSampleSeconds = 10.0;
 } // namespace
 
 //==================================================================================================
@@ -54,8 +50,6 @@ void MultiOutSynth::kits()
 
     for (size_t t = 0; t < numTracks; ++t)
     {
-        // The audio thread may be rebuilding this track from its sample right now.
-        const juce::SpinLock::ScopedLockType lock (trackRebuildLock[t]);
         sampleData[t] = kit[t].data;
         sampleSize[t] = kit[t].size;
     }
@@ -80,21 +74,21 @@ void MultiOutSynth::loadKitArray()
     filterSampleRate = 44100.0;
 }
 
-void MultiOutSynth::updateReader1() { rebuildTrackSound (0, LockWait::wait); }
-void MultiOutSynth::updateReader2() { rebuildTrackSound (1, LockWait::wait); }
-void MultiOutSynth::updateReader3() { rebuildTrackSound (2, LockWait::wait); }
-void MultiOutSynth::updateReader4() { rebuildTrackSound (3, LockWait::wait); }
-void MultiOutSynth::updateReader5() { rebuildTrackSound (4, LockWait::wait); }
-void MultiOutSynth::updateReader6() { rebuildTrackSound (5, LockWait::wait); }
-void MultiOutSynth::updateReader7() { rebuildTrackSound (6, LockWait::wait); }
-void MultiOutSynth::updateReader8() { rebuildTrackSound (7, LockWait::wait); }
+void MultiOutSynth::updateReader1() { rebuildTrackSound (0, pitchOfTrack (0)); }
+void MultiOutSynth::updateReader2() { rebuildTrackSound (1, pitchOfTrack (1)); }
+void MultiOutSynth::updateReader3() { rebuildTrackSound (2, pitchOfTrack (2)); }
+void MultiOutSynth::updateReader4() { rebuildTrackSound (3, pitchOfTrack (3)); }
+void MultiOutSynth::updateReader5() { rebuildTrackSound (4, pitchOfTrack (4)); }
+void MultiOutSynth::updateReader6() { rebuildTrackSound (5, pitchOfTrack (5)); }
+void MultiOutSynth::updateReader7() { rebuildTrackSound (6, pitchOfTrack (6)); }
+void MultiOutSynth::updateReader8() { rebuildTrackSound (7, pitchOfTrack (7)); }
 
 int MultiOutSynth::pitchOfTrack (int trackIndex) noexcept
 {
     return pluginParameters.pitchMirror (static_cast<size_t> (trackIndex)).load (std::memory_order_relaxed);
 }
 
-juce::SynthesiserSound::Ptr MultiOutSynth::buildTrackSound (const void* data, int size, int note, int pitch)
+TrackSound::Ptr MultiOutSynth::buildTrackSound (const void* data, int size, int note, int pitch)
 {
     // The embedded samples live for the whole program, so the stream reads them in place.
     auto stream = std::make_unique<juce::MemoryInputStream> (data, static_cast<size_t> (size), false);
@@ -103,83 +97,83 @@ juce::SynthesiserSound::Ptr MultiOutSynth::buildTrackSound (const void* data, in
     if (reader == nullptr)
         return nullptr;
 
-    juce::BigInteger noteSet;
-    // Notes are kept within MIDI's 0 to 127 wherever they come from, so the set stays small.
-    noteSet.setBit (note);
-
-    return new juce::SamplerSound ("Voice", *reader, noteSet, note - pitch, attackSeconds, releaseSeconds,
-                                   maxSampleSeconds);
+    return new TrackSound (*reader, note, pitch);
 }
 
-juce::SynthesiserSound::Ptr MultiOutSynth::installTrackSound (size_t trackIndex,
-                                                              const juce::SynthesiserSound::Ptr& sound, int pitch)
-{
-    // Voices still playing the previous sound keep their own reference and play it to its end.
-    auto& synth = trackSynth[trackIndex];
-    synth.removeSound (0);
-    auto previous = std::exchange (trackSound[trackIndex], sound);
-    synth.addSound (sound);
-    builtPitch[trackIndex] = pitch;
-    return previous;
-}
-
-bool MultiOutSynth::rebuildTrackSound (int trackIndex, LockWait lockWait)
+void MultiOutSynth::rebuildTrackSound (int trackIndex, int pitch)
 {
     const auto t = static_cast<size_t> (trackIndex);
-    auto& lock = trackRebuildLock[t];
-    const auto onAudioThread = lockWait == LockWait::tryOnly;
-
-    // The audio thread holds the track for its whole rebuild, since it reads the sample table that
-    // a kit load writes; if a message-thread swap of the track is under way, the installed sound
-    // plays. The message thread, the table's only writer, decodes without the lock.
-    const juce::SpinLock::ScopedTryLockType audioThreadHold (lock, onAudioThread);
-    if (onAudioThread && ! audioThreadHold.isLocked())
-        return false;
-
     const auto note = assignedNote[t].load();
     trackNote[t] = note;
-    const auto pitch = pitchOfTrack (trackIndex);
 
     // An unreadable sample keeps the previous sound, which still answers to its old note.
     const auto sound = buildTrackSound (sampleData[t], sampleSize[t], note, pitch);
     if (sound == nullptr)
-        return true;
+        return;
 
-    if (onAudioThread)
-    {
-        // Releasing a replaced sound frees its whole decoded sample, which has no place in the
-        // audio callback: the message thread lets it go (releaseRetiredSounds).
-        retiredSound[t] = installTrackSound (t, sound, pitch);
-        return true;
-    }
-
-    juce::SynthesiserSound::Ptr previous;
-    {
-        const juce::SpinLock::ScopedLockType swapLock (lock);
-        previous = installTrackSound (t, sound, pitch);
-    }
-    // The previous sound, unless a voice still plays it, is freed here, after the swap has let the
-    // audio thread back in.
-    return true;
-}
-
-void MultiOutSynth::releaseRetiredSounds()
-{
-    for (size_t t = 0; t < numTracks; ++t)
-    {
-        juce::SynthesiserSound::Ptr retired;
-        {
-            const juce::SpinLock::ScopedLockType lock (trackRebuildLock[t]);
-            retired = std::move (retiredSound[t]);
-        }
-    }
+    // Only this thread writes the track's sound, note and pitch, so they always belong together.
+    // The audio thread picks the sound up at its next block; the one it replaces stays with the
+    // retired sounds until no voice plays it.
+    retiredSounds.add (std::exchange (trackSound[t], sound));
+    builtPitch[t] = pitch;
+    soundHandover[t].offer (sound.get());
+    soundUpkeep.lookSoon();
 }
 
 void MultiOutSynth::rebuildTracksWithChangedPitch()
 {
     for (int t = 0; t < numTracks; ++t)
-        if (pitchOfTrack (t) != builtPitch[static_cast<size_t> (t)].load())
-            rebuildTrackSound (t, LockWait::wait);
+    {
+        const auto pitch = pitchOfTrack (t);
+        if (pitch != builtPitch[static_cast<size_t> (t)].load())
+            rebuildTrackSound (t, pitch);
+    }
+}
+
+void MultiOutSynth::PitchListener::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    // Moves made on other threads (a host's automation) are caught by the upkeep's next look.
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+
+    const auto track = parameterID.getTrailingIntValue() - 1;
+    if (track < 0 || track >= numTracks)
+        return;
+
+    const auto pitch = PluginParameters::truncateToInt (newValue);
+    if (pitch != synth.builtPitch[static_cast<size_t> (track)].load())
+        synth.rebuildTrackSound (track, pitch);
+}
+
+//==================================================================================================
+namespace
+{
+// While sounds wait for their voices to end or a track waits for its pitch, the upkeep looks often;
+// otherwise rarely, for pitch moves made on other threads.
+constexpr int busyLookMilliseconds = 40;
+constexpr int idleLookMilliseconds = 250;
+} // namespace
+
+MultiOutSynth::SoundUpkeep::SoundUpkeep (MultiOutSynth& owner)
+    : synth (owner)
+{
+    startTimer (idleLookMilliseconds);
+}
+
+void MultiOutSynth::SoundUpkeep::lookSoon()
+{
+    if (getTimerInterval() != busyLookMilliseconds)
+        startTimer (busyLookMilliseconds);
+}
+
+void MultiOutSynth::SoundUpkeep::timerCallback()
+{
+    synth.rebuildTracksWithChangedPitch();
+    synth.retiredSounds.releaseUnplayed();
+
+    const auto interval = synth.retiredSounds.isEmpty() ? idleLookMilliseconds : busyLookMilliseconds;
+    if (getTimerInterval() != interval)
+        startTimer (interval);
 }
 
 void MultiOutSynth::changenote()
@@ -197,5 +191,5 @@ void MultiOutSynth::changenote()
     noteName[t] = noteNameTable[static_cast<size_t> (chosenNote - lowestTableNote)];
     keyMapButton[t].setButtonText (noteName[t]);
 
-    rebuildTrackSound (track - 1, LockWait::wait);
+    rebuildTrackSound (track - 1, pitchOfTrack (track - 1));
 }

@@ -7,6 +7,13 @@ const juce::Identifier MultiOutSynth::treeStateType { "OrvantaTrial" };
 
 namespace
 {
+std::array<const juce::String*, MultiOutSynth::numTracks> pitchParameterIds()
+{
+    return { &PluginParameters::pit1_Id, &PluginParameters::pit2_Id, &PluginParameters::pit3_Id,
+             &PluginParameters::pit4_Id, &PluginParameters::pit5_Id, &PluginParameters::pit6_Id,
+             &PluginParameters::pit7_Id, &PluginParameters::pit8_Id };
+}
+
 std::array<juce::String, MultiOutSynth::numTableNotes> makeNoteNameTable()
 {
     std::array<juce::String, MultiOutSynth::numTableNotes> table;
@@ -48,6 +55,12 @@ MultiOutSynth::MultiOutSynth()
     , undoManager (30000, 30)
     , pluginParameters (treeState)
     , keyboardComponent (keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard)
+    , effectChain { {
+          { hpfLeft[0], hpfRight[0], lpfLeft[0], lpfRight[0], fxReverb[0] },
+          { hpfLeft[1], hpfRight[1], lpfLeft[1], lpfRight[1], fxReverb[1] },
+          { hpfLeft[2], hpfRight[2], lpfLeft[2], lpfRight[2], fxReverb[2] },
+          { hpfLeft[3], hpfRight[3], lpfLeft[3], lpfRight[3], fxReverb[3] },
+      } }
 {
     for (auto& pitch : builtPitch)
         pitch = 0;
@@ -55,6 +68,19 @@ MultiOutSynth::MultiOutSynth()
         note = 0;
     for (auto& note : assignedNote)
         note = 0;
+    // No sound is installed until the first block (or prepareToPlay) takes the kit's sounds.
+    playingNote.fill (-1);
+    playingPitch.fill (0);
+
+    // Track 4's filters use JUCE's default Q (1/sqrt 2); tracks 2, 3 and 5 use Q 1.
+    for (size_t e = 0; e < numEffectTracks; ++e)
+    {
+        const auto defaultQ = e == 2;
+        hpfLeft[e].configure (EffectFilter::Kind::highPass, defaultQ);
+        hpfRight[e].configure (EffectFilter::Kind::highPass, defaultQ);
+        lpfLeft[e].configure (EffectFilter::Kind::lowPass, defaultQ);
+        lpfRight[e].configure (EffectFilter::Kind::lowPass, defaultQ);
+    }
 
     // The processor's own component only hosts the keyboard until an editor adopts it.
     addAndMakeVisible (keyboardComponent);
@@ -64,6 +90,9 @@ MultiOutSynth::MultiOutSynth()
 
     pluginParameters.createAllParameters();
     treeState.state = juce::ValueTree (treeStateType);
+
+    for (const auto* id : pitchParameterIds())
+        treeState.addParameterListener (*id, &pitchListener);
 
     formatManager.registerBasicFormats();
     keyboardState.addListener (this);
@@ -126,6 +155,10 @@ MultiOutSynth::MultiOutSynth()
         synth.addVoice (new juce::SamplerVoice());
     }
 
+    // Tracks 2 to 5 render through their effect chains.
+    for (size_t e = 0; e < numEffectTracks; ++e)
+        trackSynth[e + 1].renderThrough (&effectChain[e], &workBuffer);
+
     savedKit = 2;
     currentKit = 2;
     restoreSavedKit();
@@ -133,7 +166,11 @@ MultiOutSynth::MultiOutSynth()
 
 // The keyboard state is declared before the keyboard component, which unregisters itself from it
 // when destroyed; the editor has already detached the processor-owned widgets in its destructor.
-MultiOutSynth::~MultiOutSynth() = default;
+MultiOutSynth::~MultiOutSynth()
+{
+    for (const auto* id : pitchParameterIds())
+        treeState.removeParameterListener (*id, &pitchListener);
+}
 
 void MultiOutSynth::restoreSavedKit()
 {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "EffectChain.h"
+#include "EffectFilter.h"
 #include "PluginParameters.h"
+#include "SoundHandover.h"
+#include "TrackSynthesiser.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -15,13 +19,11 @@
     sample. Tracks 2 to 5 render through a two-channel work buffer and their high-pass, low-pass and
     reverb stages; tracks 1, 6, 7 and 8 render straight into the output.
 
-    Threads: everything runs on the message thread except processBlock (audio thread). A track's
-    sound is rebuilt on the message thread (kit load, note change, and a pitch change soon after it
-    happens) and on the audio thread (a note-on that finds the pitch changed and the sound not yet
-    rebuilt). The two never meet inside one track: every swap of a sound holds the track's rebuild
-    lock. The message thread decodes without it and takes it only for the swap; the audio thread
-    only tries it and, if the message thread is swapping that track's sound at that moment, plays
-    the installed sound and retries at the next note-on.
+    Threads: everything runs on the message thread except processBlock (audio thread). Sounds are
+    built only on the message thread (kit load, note change, pitch move) and handed to the audio
+    thread, which installs them at the start of its next block (SoundHandover); replaced sounds are
+    released on the message thread once no voice plays them. The audio callback neither allocates,
+    frees, decodes nor waits for the message thread, and renders blocks of any length.
 
     The processor also owns the widgets, menus and keyboard state that the editor shows, so they
     keep their state while editors come and go.
@@ -111,26 +113,18 @@ public:
     void showNoteMenu();
 
     //==============================================================================================
-    /** A track's synthesiser: JUCE's, with a voice-stealing search that keeps its candidates on
-        the stack. JUCE 7's frees and regrows a heap list on every steal, and the audio thread
-        steals whenever a track is retriggered while both its voices play (a sampler voice stays
-        busy until its sample ends, even after its release). */
-    class TrackSynthesiser : public juce::Synthesiser
-    {
-    protected:
-        juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int midiChannel,
-                                                  int midiNoteNumber) const override;
-    };
+    using TrackSynthesiser = ::TrackSynthesiser;
 
     //==============================================================================================
     // Members, in declaration order. Per-track tables hold track N at index N - 1.
 
-    /** The pitch with which each track's installed sound was built (audio thread compares it with
-        the pitch mirror before a note-on and rebuilds when they differ). */
+    /** The pitch with which each track's sound (`trackSound`) was built. Message thread: a track
+        whose pitch mirror differs is rebuilt. */
     std::array<std::atomic<int>, numTracks> builtPitch;
     /** Sample rate of every filter coefficient; the kit load sets it to 44100. */
     std::atomic<double> filterSampleRate { 44100.0 };
-    /** The note each track's installed sound answers to (read by the audio thread). */
+    /** The note each track's sound (`trackSound`) answers to. Written only on the message thread,
+        together with the sound; the audio thread goes by the note of the sound it has installed. */
     std::array<std::atomic<int>, numTracks> trackNote;
     int chosenNote = 0;
     const std::array<int, numTracks> defaultNote { 36, 38, 40, 41, 43, 45, 47, 48 };
@@ -143,7 +137,7 @@ public:
     std::array<const void*, numTracks> sampleData {};
     std::array<int, numTracks> sampleSize {};
     std::array<juce::String, numTracks> trackName;
-    /** The note assigned to each track (read by a rebuild on the audio thread). */
+    /** The note assigned to each track. */
     std::array<std::atomic<int>, numTracks> assignedNote;
     std::array<juce::TextButton, numTracks> sampleNameButton;
     std::array<juce::TextButton, numTracks> padButton;
@@ -155,12 +149,14 @@ public:
     juce::AudioBuffer<float> workBuffer;
     juce::MidiKeyboardState keyboardState;
     juce::MidiKeyboardComponent keyboardComponent;
-    std::array<juce::IIRFilter, numEffectTracks> hpfLeft, lpfLeft, hpfRight, lpfRight;
+    std::array<EffectFilter, numEffectTracks> hpfLeft, lpfLeft, hpfRight, lpfRight;
     std::array<juce::Reverb, numEffectTracks> fxReverb;
     juce::Reverb::Parameters reverbParams;
     juce::ApplicationProperties appProperties;
     juce::AudioFormatManager formatManager;
     std::array<TrackSynthesiser, numTracks> trackSynth;
+    /** Each track's newest sound, built on the message thread; the audio thread installs it in the
+        track's synthesiser at the start of its next block. */
     std::array<juce::SynthesiserSound::Ptr, numTracks> trackSound;
 
     //==============================================================================================
@@ -171,72 +167,77 @@ public:
     static juce::String nameOfTableNote (int note);
 
 private:
-    enum class LockWait
-    {
-        wait,
-        tryOnly
-    };
-
-    /** The one rebuild routine behind updateReader1 ... updateReader8 and the audio thread's pitch
-        rebuild (track index 0 to 7). Returns false when the audio thread could not take the track's
-        lock. */
-    bool rebuildTrackSound (int trackIndex, LockWait);
+    /** The one rebuild routine behind updateReader1 ... updateReader8, note changes and pitch moves
+        (track index 0 to 7). Message thread only. */
+    void rebuildTrackSound (int trackIndex, int pitch);
 
     /** Decodes a sample into a track sound answering `note` at `pitch` semitones; null when no
-        registered format can read the sample. Touches no member but the format manager. */
-    juce::SynthesiserSound::Ptr buildTrackSound (const void* data, int size, int note, int pitch);
+        registered format can read the sample. */
+    TrackSound::Ptr buildTrackSound (const void* data, int size, int note, int pitch);
 
-    /** Swaps a built sound into a track's synthesiser and hands back the previous one, so that the
-        caller can let it go after the lock. The caller holds the track's rebuild lock. */
-    juce::SynthesiserSound::Ptr installTrackSound (size_t trackIndex, const juce::SynthesiserSound::Ptr& sound,
-                                                   int pitch);
-
-    /** Message thread: rebuilds every track whose pitch moved since its sound was built, so that
-        a pitch change rarely leaves the decoding to the audio thread's next note-on. */
+    /** Message thread: rebuilds every track whose pitch mirror differs from the pitch its sound was
+        built with. */
     void rebuildTracksWithChangedPitch();
-
-    /** Message thread: lets go of the sounds that the audio thread's rebuilds replaced. */
-    void releaseRetiredSounds();
 
     /** The pitch mirror of a track (index 0 to 7). */
     int pitchOfTrack (int trackIndex) noexcept;
 
-    void rewriteNoteOns (juce::MidiBuffer& midiMessages);
-    void renderEffectTrack (int effectIndex, juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
-                            int numSamples);
+    /** Audio thread (or prepareToPlay): installs the sounds the message thread has offered. */
+    void installOfferedSounds() noexcept;
 
-    // Guards one track's sound, sample pointer and size between the message thread's rebuilds
-    // and the audio thread's pitch rebuilds.
-    std::array<juce::SpinLock, numTracks> trackRebuildLock;
+    /** Audio thread: the block's MIDI, screened, in storage of the processor's own. */
+    void collectBlockMidi (const juce::MidiBuffer& hostMidi, int numSamples) noexcept;
+    void rewriteNoteOns (juce::MidiBuffer& midi) noexcept;
+    EffectChain::Settings effectSettingsOf (int effectIndex) noexcept;
 
-    // Sounds replaced by a rebuild on the audio thread, left for the message thread to release
-    // (guarded by the track's rebuild lock).
-    std::array<juce::SynthesiserSound::Ptr, numTracks> retiredSound;
+    //==============================================================================================
+    // Audio-thread side of the tracks.
 
-    // Scratch buffer for the rewritten MIDI: storage is reserved once and swapped with the
-    // block's buffer, so a block allocates nothing for it.
-    juce::MidiBuffer rewrittenMidi;
+    // The effect chains of tracks 2 to 5, over the filters and reverbs above.
+    std::array<EffectChain, numEffectTracks> effectChain;
 
-    // Polls the pitch mirrors on the message thread (every writer of a mirror is seen, whichever
-    // path it took) and releases retired sounds. Declared last: it stops before anything it
-    // touches is destroyed.
-    struct PitchFollower : private juce::Timer
+    // Sounds on their way from the message thread to the audio thread, one slot per track, and the
+    // replaced sounds the message thread holds until no voice plays them.
+    std::array<SoundHandover, numTracks> soundHandover;
+    RetiredSounds retiredSounds;
+
+    // The note and pitch of the sound installed in each track's synthesiser (audio thread only).
+    std::array<int, numTracks> playingNote, playingPitch;
+
+    // The block's MIDI: the host's events, the keyboard's notes, rewritten velocities. The storage
+    // is reserved in prepareToPlay and never changes hands, whatever buffer the host passes.
+    juce::MidiBuffer blockMidi;
+
+    //==============================================================================================
+    // Pitch moves made on the message thread are rebuilt at once; the mirror may still hold the old
+    // value when this listener runs, so it rebuilds with the parameter's new value.
+    struct PitchListener : public juce::AudioProcessorValueTreeState::Listener
     {
-        explicit PitchFollower (MultiOutSynth& owner)
+        explicit PitchListener (MultiOutSynth& owner)
             : synth (owner)
         {
-            startTimer (10);
         }
-        ~PitchFollower() override { stopTimer(); }
-        void timerCallback() override
-        {
-            synth.releaseRetiredSounds();
-            synth.rebuildTracksWithChangedPitch();
-        }
+        void parameterChanged (const juce::String& parameterID, float newValue) override;
 
         MultiOutSynth& synth;
     };
-    PitchFollower pitchFollower { *this };
+    PitchListener pitchListener { *this };
+
+    // Message-thread upkeep of the sounds: releases retired sounds once no voice plays them, and
+    // catches pitch moves made on other threads. It looks often only while there is something to do.
+    // Declared last: it stops before anything it touches is destroyed.
+    struct SoundUpkeep : private juce::Timer
+    {
+        explicit SoundUpkeep (MultiOutSynth& owner);
+        ~SoundUpkeep() override { stopTimer(); }
+
+        /** Message thread: look again soon (something was retired or is waiting). */
+        void lookSoon();
+        void timerCallback() override;
+
+        MultiOutSynth& synth;
+    };
+    SoundUpkeep soundUpkeep { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MultiOutSynth)
 };

@@ -1,17 +1,122 @@
-// A block that does not rebuild a sound allocates nothing on the audio thread.
+// The audio callback never allocates, reallocates, frees or waits for a lock, whatever happens
+// around it: notes on every track with voices stolen, every effect stage and parameter moving, pitch
+// moves, kit reloads, key-map changes and state loads while the tracks sound, blocks of any length,
+// and a host that hands over a fresh MIDI buffer in every block.
 
 #include "AllocationTracker.h"
 #include "AudioTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <random>
+#include <thread>
 
 using namespace orvanta::test;
 
 namespace
 {
-class AllocationFreeBlocks : public ::testing::Test
+void expectNothingDone (const ThreadActivity& a)
+{
+    EXPECT_EQ (a.allocations, 0u);
+    EXPECT_EQ (a.reallocations, 0u);
+    EXPECT_EQ (a.frees, 0u);
+    EXPECT_EQ (a.lockWaits, 0u);
+}
+
+/** Random notes for one block: note-ons on every track at random places (the last three tracks in
+    every block, so their voices are stolen), note-offs now and then, and a controller. */
+class RandomNotes
+{
+public:
+    explicit RandomNotes (unsigned seed)
+        : random (seed)
+    {
+    }
+
+    void fill (juce::MidiBuffer& midi, const MultiOutSynth& synth, int numSamples)
+    {
+        if (numSamples <= 0)
+            return;
+
+        for (size_t t = 0; t < 8; ++t)
+        {
+            const auto note = synth.trackNote[t].load();
+            if (t >= 5 || pick (0, 3) == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (pick (1, 127))),
+                               pick (0, numSamples - 1));
+            if (pick (0, 4) == 0)
+                midi.addEvent (juce::MidiMessage::noteOff (1, note), pick (0, numSamples - 1));
+        }
+        if (pick (0, 9) == 0)
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, pick (0, 127)), pick (0, numSamples - 1));
+    }
+
+    int pick (int low, int high) { return std::uniform_int_distribution<int> (low, high) (random); }
+
+private:
+    std::mt19937 random;
+};
+
+/** What the message thread does between or beside the blocks: everything that rebuilds or replaces
+    a track's sound, and parameter moves. */
+class MessageThreadActions
+{
+public:
+    MessageThreadActions (MultiOutSynth& synthToDrive, unsigned seed)
+        : synth (synthToDrive)
+        , random (seed)
+    {
+        synth.getStateInformation (savedState);
+    }
+
+    void doOne()
+    {
+        switch (pick (0, 9))
+        {
+            case 0:
+            case 1:
+                setParameter (synth, "pitch" + juce::String (pick (1, 8)), static_cast<float> (pick (-6, 6)));
+                break;
+            case 2:
+                synth.currentKit = 2;
+                synth.kits();
+                break;
+            case 3:
+                synth.keyMapTrack = pick (1, 8);
+                synth.chosenNote = pick (36, 83);
+                synth.changenote();
+                break;
+            case 4:
+                synth.setStateInformation (savedState.getData(), static_cast<int> (savedState.getSize()));
+                synth.getStateInformation (savedState);
+                break;
+            case 5: setParameter (synth, "high", static_cast<float> (pick (50, 20000))); break;
+            case 6: setParameter (synth, "notch", static_cast<float> (pick (10, 10000))); break;
+            case 7:
+                setParameter (synth, "vol" + juce::String (pick (1, 8)), static_cast<float> (pick (0, 100)) / 100.0f);
+                break;
+            case 8:
+                setParameter (synth, juce::StringArray { "ef3", "ef4", "ef5", "ef6", "hpf", "lpf", "rev" }[pick (0, 6)],
+                              static_cast<float> (pick (0, 1)));
+                break;
+            default:
+                // Timers: releasing retired sounds, the tree state, the keyboard.
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+                break;
+        }
+    }
+
+private:
+    int pick (int low, int high) { return std::uniform_int_distribution<int> (low, high) (random); }
+
+    MultiOutSynth& synth;
+    std::mt19937 random;
+    juce::MemoryBlock savedState;
+};
+
+class AudioThread : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -20,106 +125,126 @@ protected:
             GTEST_SKIP() << "allocation counting is not available in sanitizer builds";
 
         switchAllEffectsOn (synth);
-        synth.prepareToPlay (44100.0, blockSize);
-        midi.ensureSize (4096);
+        setParameter (synth, "reverb", 0.3f);
+        synth.prepareToPlay (44100.0, preparedBlockSize);
     }
 
-    /** Runs one block with the tracker armed only around processBlock; returns its count. */
-    std::size_t allocationsOfOneBlock()
-    {
-        ScopedAllocationTracking tracking;
-        synth.processBlock (buffer, midi);
-        return AllocationTracker::allocationCount();
-    }
-
-    /** Note-ons and note-offs on every track at random places, some tracks retriggered in every
-        block (so voices are stolen), and now and then a controller and the keyboard's notes. */
-    void fillRandomBlock()
-    {
-        midi.clear();
-        for (size_t t = 0; t < 8; ++t)
-        {
-            const auto note = synth.trackNote[t].load();
-            if (t >= 5 || pick (0, 3) == 0)
-                midi.addEvent (juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (pick (1, 127))),
-                               pick (0, blockSize - 1));
-            if (pick (0, 4) == 0)
-                midi.addEvent (juce::MidiMessage::noteOff (1, note), pick (0, blockSize - 1));
-        }
-        if (pick (0, 9) == 0)
-            midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, pick (0, 127)), pick (0, blockSize - 1));
-    }
-
-    int pick (int low, int high) { return std::uniform_int_distribution<int> (low, high) (random); }
-
-    static constexpr int blockSize = 256;
+    static constexpr int preparedBlockSize = 256;
     ScopedTemporaryHome home;
     MultiOutSynth synth;
-    juce::AudioBuffer<float> buffer { 2, blockSize };
-    juce::MidiBuffer midi;
-    std::mt19937 random { 7 };
 };
 } // namespace
 
-TEST_F (AllocationFreeBlocks, WithNotesEveryEffectStageAndParameterMoves)
+// Blocks of many lengths, each with a MIDI buffer the host made for it, and the message thread
+// acting between the blocks: every interleaving of a sound change with the notes that follow it.
+TEST_F (AudioThread, NeitherAllocatesNorFreesNorWaitsInALongSessionBesideTheMessageThread)
 {
-    for (int block = 0; block < 40; ++block)
-    {
-        fillRandomBlock();
-        synth.processBlock (buffer, midi);
-    }
+    RandomNotes notes (7);
+    MessageThreadActions actions (synth, 11);
+    static constexpr int lengths[] { 256, 256, 64, 1, 0, 255, 257, 513, 1024, 4096, 100 };
+    juce::AudioBuffer<float> buffer (2, 4096);
 
-    std::size_t allocations = 0;
-    for (int block = 0; block < 600; ++block)
+    AllocationTracker::start();
+    AllocationTracker::stop();
+
+    for (int block = 0; block < 3000; ++block)
     {
-        // Between blocks the message thread moves everything but the pitches.
-        switch (block % 6)
+        const auto length = lengths[static_cast<size_t> (notes.pick (0, std::size (lengths) - 1))];
+        buffer.setSize (2, length, false, false, true);
+
+        juce::MidiBuffer hostMidi; // fresh, no storage reserved: as a host that builds one per block
+        notes.fill (hostMidi, synth, length);
+
         {
-            case 0:
-                setParameter (synth, "vol" + juce::String (pick (1, 8)), static_cast<float> (pick (0, 100)) / 100.0f);
-                break;
-            case 1: setParameter (synth, "high", static_cast<float> (pick (50, 20000))); break;
-            case 2: setParameter (synth, "notch", static_cast<float> (pick (10, 10000))); break;
-            case 3: setParameter (synth, "reverb", static_cast<float> (pick (0, 30)) / 100.0f); break;
-            case 4: setParameter (synth, "level", static_cast<float> (pick (0, 150)) / 100.0f); break;
-            default:
-                setParameter (synth, juce::StringArray { "ef3", "ef4", "ef5", "ef6", "hpf", "lpf", "rev" }[pick (0, 6)],
-                              static_cast<float> (pick (0, 1)));
-                break;
+            ScopedTrackingResumed tracking;
+            synth.processBlock (buffer, hostMidi);
         }
-        if (block % 50 == 0)
-            synth.keyboardState.noteOn (1, 40, 0.2f);
-        if (block % 50 == 25)
-            synth.keyboardState.noteOff (1, 40, 0.0f);
 
-        fillRandomBlock();
-        allocations += allocationsOfOneBlock();
+        if (block % 3 == 0)
+            actions.doOne();
     }
 
-    EXPECT_EQ (allocations, 0u);
+    expectNothingDone (AllocationTracker::activity());
 }
 
-// The message thread rebuilds a moved track soon after the move; the block with the note then
-// has nothing left to allocate. When the note comes first, that block does the rebuild itself.
-TEST_F (AllocationFreeBlocks, ANoteAfterAPitchMoveTheMessageThreadHasBuiltAllocatesNothing)
+// The same on two threads at once: the audio thread renders without pause while the message thread
+// builds, replaces and releases sounds and loads states.
+TEST_F (AudioThread, NeitherAllocatesNorFreesNorWaitsWhileTheMessageThreadWorks)
 {
-    for (int block = 0; block < 20; ++block)
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    ThreadActivity audioActivity;
+
+    std::thread audio (
+        [&]
+        {
+            RandomNotes notes (3);
+            juce::AudioBuffer<float> buffer (2, 1024);
+            juce::MidiBuffer hostMidi;
+            hostMidi.ensureSize (4096);
+
+            AllocationTracker::start();
+            AllocationTracker::stop();
+
+            while (! stop || blocks < 2000)
+            {
+                const auto length = notes.pick (0, 3) == 0 ? 1024 : 128;
+                buffer.setSize (2, length, false, false, true);
+                hostMidi.clear();
+                notes.fill (hostMidi, synth, length);
+                {
+                    ScopedTrackingResumed tracking;
+                    synth.processBlock (buffer, hostMidi);
+                }
+                ++blocks;
+            }
+
+            audioActivity = AllocationTracker::activity();
+        });
+
+    MessageThreadActions actions (synth, 5);
+    for (int i = 0; i < 400 || blocks < 2000; ++i)
+        actions.doOne();
+
+    stop = true;
+    audio.join();
+
+    expectNothingDone (audioActivity);
+}
+
+// The replaced sounds are let go on the message thread once their voices have ended.
+TEST_F (AudioThread, ReplacedSoundsAreReleasedOnTheMessageThreadOnceTheirVoicesEnd)
+{
+    juce::AudioBuffer<float> buffer (2, preparedBlockSize);
+    juce::MidiBuffer midi;
+
+    // The crash rings for three seconds; its sound is replaced while it plays.
+    midi.addEvent (juce::MidiMessage::noteOn (1, synth.trackNote[7].load(), static_cast<juce::uint8> (100)), 0);
+    synth.processBlock (buffer, midi);
+    const void* replaced = synth.trackSound[7].get();
+    setParameter (synth, "pitch8", 3.0f);
+    ASSERT_NE (synth.trackSound[7].get(), replaced);
+
+    AllocationTracker::start();
+    AllocationTracker::stop();
+
+    // The next block installs the new sound; the voice goes on with the old one to its end
+    // (130000 frames and the release: 3.5 s in all), and the audio thread frees nothing.
+    for (int block = 0; block < 3 * 44100 * 7 / 6 / preparedBlockSize; ++block)
     {
-        fillRandomBlock();
+        midi.clear();
+        ScopedTrackingResumed tracking;
         synth.processBlock (buffer, midi);
     }
-    const auto crash = synth.trackNote[7].load();
+    expectNothingDone (AllocationTracker::activity());
 
-    setParameter (synth, "pitch8", 2.0f);
-    midi.clear();
-    midi.addEvent (juce::MidiMessage::noteOn (1, crash, static_cast<juce::uint8> (100)), 10);
-    EXPECT_GT (allocationsOfOneBlock(), 0u) << "the block rebuilt the crash";
-    ASSERT_EQ (synth.builtPitch[7].load(), 2);
-
-    setParameter (synth, "pitch8", -2.0f);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return synth.builtPitch[7].load() == -2; }));
-
-    midi.clear();
-    midi.addEvent (juce::MidiMessage::noteOn (1, crash, static_cast<juce::uint8> (100)), 10);
-    EXPECT_EQ (allocationsOfOneBlock(), 0u);
+    // The message thread's upkeep then frees it.
+    const auto released = [&]
+    {
+        const auto addresses = AllocationTracker::releasedAddresses();
+        return std::find (addresses.begin(), addresses.end(), replaced) != addresses.end();
+    };
+    AllocationTracker::start();
+    EXPECT_TRUE (runMessageLoopUntil (released));
+    AllocationTracker::stop();
 }

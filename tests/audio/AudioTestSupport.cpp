@@ -200,9 +200,11 @@ void RecordingVoice::controllerMoved (int number, int newValue)
     log.push_back ({ VoiceEvent::Kind::controller, getCurrentlyPlayingNote(), newValue, number, renderedTo });
 }
 
-void RecordingVoice::renderNextBlock (juce::AudioBuffer<float>&, int startSample, int numSamples)
+void RecordingVoice::renderNextBlock (juce::AudioBuffer<float>&, int, int numSamples)
 {
-    renderedTo = startSample + numSamples;
+    // Counted, not taken from the start sample: an effect track's voices render into the work
+    // buffer a piece at a time, always from its start.
+    renderedTo += numSamples;
 }
 
 void recordTrack (MultiOutSynth& synth, int trackIndex, std::vector<VoiceEvent>& log)

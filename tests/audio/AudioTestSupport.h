@@ -86,7 +86,7 @@ bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float
 
 //==================================================================================================
 /** What a recording voice was told by its synthesiser. Velocities are MIDI values (0 to 127);
-    positions are the sample in the block up to which the synthesiser had rendered. */
+    positions are the number of samples the voice had rendered since it was made. */
 struct VoiceEvent
 {
     enum class Kind

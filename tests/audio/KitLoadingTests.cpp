@@ -90,6 +90,7 @@ TEST_F (KitLoading, KitTwoPutsNamesLabelsSamplesAndTheFilterRateBackAndRebuildsE
 
     synth.currentKit = 2;
     synth.kits();
+    runEmptyBlock (synth);
 
     const char* const resources[] { BinaryData::Kick2_wav,    BinaryData::Snare1_wav, BinaryData::Tom4_wav,
                                     BinaryData::Tom3_wav,     BinaryData::Clap3_wav,  BinaryData::ClosedHat2_wav,
@@ -117,6 +118,7 @@ TEST_F (KitLoading, LoadingKitTwoAgainRebuildsEverySoundAndKeepsEveryText)
 {
     const auto sounds = installedSounds();
     synth.kits();
+    runEmptyBlock (synth);
 
     for (size_t t = 0; t < 8; ++t)
     {
@@ -262,14 +264,16 @@ TEST_F (KitLoading, AnUnreadableSampleKeepsThePreviousSoundWhileTheTrackTakesThe
     EXPECT_EQ (synth.assignedNote[0].load(), 50);
     EXPECT_EQ (synth.keyMapButton[0].getButtonText(), "D2");
     EXPECT_EQ (synth.trackSound[0].get(), previous);
-    EXPECT_EQ (synth.trackSynth[0].getNumSounds(), 1);
     EXPECT_EQ (synth.builtPitch[0].load(), 0);
+    runEmptyBlock (synth);
+    EXPECT_EQ (synth.trackSynth[0].getNumSounds(), 1);
+    EXPECT_EQ (synth.trackSynth[0].getSound (0).get(), previous);
 
-    // The old sound still sounds on its old note (no longer scaled by the track's volume, since
-    // the track now answers 50); note 50 finds no sound.
+    // The old sound still sounds on its old note, at the track's volume: the audio thread goes by
+    // the note of the sound it plays. Note 50 finds no sound.
     OfflineRenderer renderer (synth);
     const auto onOldNote = renderer.render (kick.getNumSamples() + 500, { noteOnAt (0, 36, 127) });
-    EXPECT_NEAR (onOldNote.getSample (0, 1000), kick.getSample (0, 1000) * 0.75f, 1e-6f);
+    EXPECT_NEAR (onOldNote.getSample (0, 1000), kick.getSample (0, 1000) * (101.0f / 127.0f) * 0.75f, 1e-6f);
     EXPECT_EQ (soundingLength (renderer.render (kick.getNumSamples() + 500, { noteOnAt (0, 50, 127) })), 0);
 
     synth.kits();

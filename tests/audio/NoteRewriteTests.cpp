@@ -250,3 +250,36 @@ TEST_F (NoteRewrite, VolumesSetThroughTheParametersScaleLikeExactValues)
     EXPECT_EQ (kick[0].value, 80);
     EXPECT_EQ (snare[0].value, 20);
 }
+
+//==================================================================================================
+// Malformed messages from a host: only whole messages of one to three bytes reach the keyboard and
+// the synthesisers, so no reader looks at a byte that was never set; system-exclusive data, which
+// nothing here uses, is left out. A message with bytes to spare is taken for its first ones.
+TEST_F (NoteRewrite, MalformedAndSystemExclusiveMessagesNeverReachASynthesiser)
+{
+    std::vector<VoiceEvent> track1;
+    recordTrack (synth, 0, track1);
+
+    const juce::uint8 shortNoteOn[] { 0x90, 36 };
+    const juce::uint8 shortController[] { 0xb0, 64 }; // a sustain pedal without its value
+    const juce::uint8 sysex[] { 0xf0, 0x7e, 0x7f, 0x06, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0xf7 };
+    const juce::uint8 longNoteOn[] { 0x90, 36, 100, 0x55 };
+
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (shortNoteOn, 2, 10);
+    midi.addEvent (shortController, 2, 20);
+    midi.addEvent (sysex, static_cast<int> (sizeof (sysex)), 30);
+    synth.processBlock (block, midi);
+
+    EXPECT_TRUE (track1.empty());
+    EXPECT_TRUE (midi.isEmpty());
+
+    midi.addEvent (longNoteOn, 4, 40);
+    synth.processBlock (block, midi);
+
+    ASSERT_EQ (track1.size(), 1u);
+    EXPECT_EQ (track1[0].kind, Kind::start);
+    EXPECT_EQ (track1[0].note, 36);
+    EXPECT_EQ (track1[0].value, 80);
+}

@@ -191,8 +191,8 @@ TEST (BuiltPitch, FollowsTheSoundAKitLoadBuilt)
     expectSamplePlayedAtUnityPitch (output, kick, 101, 0.75f);
 }
 
-// The message thread rebuilds a track soon after its pitch moved, so the note's block finds the
-// sound ready and swaps nothing.
+// A pitch moved on the message thread is rebuilt there at once, so the note's block finds the
+// sound ready.
 TEST (BuiltPitch, AMovedPitchIsRebuiltOnTheMessageThreadBeforeTheNote)
 {
     ScopedTemporaryHome home;
@@ -200,9 +200,9 @@ TEST (BuiltPitch, AMovedPitchIsRebuiltOnTheMessageThreadBeforeTheNote)
     installSample (synth, 3, sineSample());
     OfflineRenderer renderer (synth, 44100.0, 256);
 
-    setParameter (synth, "pitch4", -3.0f);
     const auto* before = synth.trackSound[3].get();
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return synth.builtPitch[3].load() == -3; }));
+    setParameter (synth, "pitch4", -3.0f);
+    EXPECT_EQ (synth.builtPitch[3].load(), -3);
     const auto* prepared = synth.trackSound[3].get();
     EXPECT_NE (prepared, before);
 

@@ -1,6 +1,6 @@
 // The audio thread plays notes on every track while the message thread loads kits, changes notes,
-// moves parameters, queues pad notes and runs its timers. Under ThreadSanitizer this must report
-// nothing; in every build the processor must end consistent.
+// moves parameters, saves and loads the state, queues pad notes and runs its timers. Under
+// ThreadSanitizer this must report nothing; in every build the processor must end consistent.
 
 #include "AudioTestSupport.h"
 
@@ -64,12 +64,20 @@ TEST (ThreadSafety, AudioAndMessageThreadsShareTheProcessor)
     std::mt19937 random (2);
     const auto pick = [&] (int low, int high) { return std::uniform_int_distribution<int> (low, high) (random); };
     int kitLoads = 0, operations = 0;
+    juce::MemoryBlock savedState;
+    synth.getStateInformation (savedState);
 
     while (kitLoads < minimumKitLoads || operations < minimumOperations || blocks < minimumBlocks)
     {
         ++operations;
-        switch (pick (0, 9))
+        switch (pick (0, 10))
         {
+            case 10:
+                // A state saved a while ago comes back (its pitches and notes rebuild tracks), and
+                // the present one is saved for a later load.
+                synth.setStateInformation (savedState.getData(), static_cast<int> (savedState.getSize()));
+                synth.getStateInformation (savedState);
+                break;
             case 0:
                 synth.currentKit = 2;
                 synth.kits();
@@ -103,6 +111,10 @@ TEST (ThreadSafety, AudioAndMessageThreadsShareTheProcessor)
                 juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
                 break;
         }
+
+        // Whatever the audio thread is doing, each track's note and sound belong together.
+        for (size_t t = 0; t < 8; ++t)
+            ASSERT_TRUE (synth.trackSound[t]->appliesToNote (synth.trackNote[t].load())) << "track " << t + 1;
     }
 
     messageThreadDone = true;
@@ -125,6 +137,9 @@ TEST (ThreadSafety, AudioAndMessageThreadsShareTheProcessor)
                     return false;
             return true;
         }));
+    // The next block installs the last sounds built.
+    runEmptyBlock (synth);
+
     for (size_t t = 0; t < 8; ++t)
     {
         SCOPED_TRACE ("track " + std::to_string (t + 1));

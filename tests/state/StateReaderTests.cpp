@@ -46,6 +46,27 @@ protected:
         EXPECT_EQ (synth.noteName[2], "E2");
     }
 
+    // A restored pitch is a pitch move: the message thread rebuilds that track (track 2) at once,
+    // on the track's assigned note; every other track keeps its sound and note.
+    void expectOnlyTheMovedPitchRebuilt (const Snapshot& before)
+    {
+        for (size_t t = 0; t < 8; ++t)
+        {
+            SCOPED_TRACE ("track " + juce::String (t + 1));
+            if (t == 1)
+            {
+                EXPECT_NE (synth.trackSound[t].get(), before.sounds[t]);
+                EXPECT_EQ (synth.builtPitch[t].load(), -4);
+                EXPECT_EQ (synth.trackNote[t].load(), synth.assignedNote[t].load());
+            }
+            else
+            {
+                EXPECT_EQ (synth.trackSound[t].get(), before.sounds[t]);
+                EXPECT_EQ (synth.trackNote[t].load(), before.trackNotes[t]);
+            }
+        }
+    }
+
     // Marks the fields that a reload of kit 2 resets, so that a reload is visible.
     void markKitFields()
     {
@@ -254,8 +275,7 @@ TEST_F (StateReader, MissingReskitSelectsKit0AndLoadsNothing)
     EXPECT_EQ (synth.trackName[0], "Name0");
     EXPECT_EQ (synth.kitTitleLabel.getText(), "Some Kit");
     EXPECT_EQ (synth.machineNameLabel.getText(), before.machineName);
-    for (size_t t = 0; t < 8; ++t)
-        EXPECT_EQ (synth.trackSound[t].get(), before.sounds[t]) << "track " << t + 1;
+    expectOnlyTheMovedPitchRebuilt (before);
     EXPECT_EQ (synth.trackNote[2].load(), 40);
 }
 
@@ -270,8 +290,7 @@ TEST_F (StateReader, Reskit35KeepsTheRestoredNamesUntilTheSavedKitIsRestored)
     EXPECT_EQ (synth.savedKit, 2);
     EXPECT_EQ (synth.trackName[7], "Name7");
     EXPECT_EQ (synth.kitTitleLabel.getText(), "Some Kit");
-    for (size_t t = 0; t < 8; ++t)
-        EXPECT_EQ (synth.trackSound[t].get(), before.sounds[t]) << "track " << t + 1;
+    expectOnlyTheMovedPitchRebuilt (before);
 
     // The KITS page button's action.
     synth.restoreSavedKit();

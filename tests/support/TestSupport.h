@@ -58,6 +58,15 @@ private:
     bool hadHome = false, hadXdg = false;
 };
 
+/** One audio block of no samples: the audio thread's turn to install the sounds that the message
+    thread has built (a kit load, a note change, a pitch move). */
+inline void runEmptyBlock (MultiOutSynth& synth)
+{
+    juce::AudioBuffer<float> noSamples (2, 0);
+    juce::MidiBuffer noMidi;
+    synth.processBlock (noSamples, noMidi);
+}
+
 /** A test fixture with a freshly constructed processor whose settings go to a temporary home. */
 class FreshProcessor : public ::testing::Test
 {
