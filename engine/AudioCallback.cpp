@@ -30,7 +30,7 @@ void MultiOutSynth::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     // A new start begins from silence: whatever the effects held belongs to the last run.
     for (auto& effects : effectChain)
-        effects.reset();
+        effects.reset (sampleRate);
 
     // No block runs now, so the offered sounds can go in from here.
     installOfferedSounds();
@@ -153,7 +153,7 @@ void MultiOutSynth::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     {
         effectChain[static_cast<size_t> (e)].beginBlock (effectSettingsOf (e));
         trackSynth[static_cast<size_t> (trackOfEffect (e))].renderNextBlock (buffer, blockMidi, 0, numSamples);
-        effectChain[static_cast<size_t> (e)].endBlock();
+        effectChain[static_cast<size_t> (e)].endBlock (numSamples);
     }
 
     for (auto t : directTracks)

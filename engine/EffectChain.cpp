@@ -1,39 +1,13 @@
 #include "EffectChain.h"
 
-#include <cstdint>
-#include <cstring>
+#include "SignalScan.h"
 
-namespace
-{
-// Both scans look at the bits, so that the compiler can run them over many samples at a time.
-std::uint32_t bitsOf (float sample) noexcept
-{
-    std::uint32_t bits;
-    std::memcpy (&bits, &sample, sizeof (bits));
-    return bits;
-}
+#include <algorithm>
 
-/** Every sample is zero (of either sign). */
-bool isSilent (const float* samples, int numSamples) noexcept
-{
-    std::uint32_t any = 0;
-    for (int i = 0; i < numSamples; ++i)
-        any |= bitsOf (samples[i]) & 0x7fffffffu;
-    return any == 0;
-}
-
-/** No sample is an infinity or a NaN (all exponent bits set). */
-bool allFinite (const float* samples, int numSamples) noexcept
-{
-    std::uint32_t nonFinite = 0;
-    for (int i = 0; i < numSamples; ++i)
-        nonFinite |= (bitsOf (samples[i]) & 0x7f800000u) == 0x7f800000u ? 1u : 0u;
-    return nonFinite == 0;
-}
-} // namespace
+using namespace orvanta::signal;
 
 EffectChain::EffectChain (EffectFilter& highPassLeft, EffectFilter& highPassRight, EffectFilter& lowPassLeft,
-                          EffectFilter& lowPassRight, juce::Reverb& reverb)
+                          EffectFilter& lowPassRight, EffectReverb& reverb)
     : hpfLeft (highPassLeft)
     , hpfRight (highPassRight)
     , lpfLeft (lowPassLeft)
@@ -63,7 +37,16 @@ void EffectChain::beginBlock (const Settings& settings) noexcept
     }
 
     if (block.reverb)
+    {
         fxReverb.setParameters (block.reverbParameters);
+        reverbRest.parametersGiven (block.reverbParameters);
+    }
+}
+
+bool EffectChain::filtersAtRest() const noexcept
+{
+    return (! block.highPass || (hpfLeft.isAtRest() && hpfRight.isAtRest())) &&
+           (! block.lowPass || (lpfLeft.isAtRest() && lpfRight.isAtRest()));
 }
 
 void EffectChain::process (juce::AudioBuffer<float>& work, int numSamples) noexcept
@@ -71,25 +54,36 @@ void EffectChain::process (juce::AudioBuffer<float>& work, int numSamples) noexc
     if (! block.trackSwitch || ! (block.highPass || block.lowPass || block.reverb) || numSamples <= 0)
         return;
 
+    // Silence through stages at rest stays silence: nothing to run, nothing to write.
+    auto silent = work.hasBeenCleared() ||
+                  (isSilent (work.getReadPointer (0), numSamples) && isSilent (work.getReadPointer (1), numSamples));
+
+    if (silent && filtersAtRest() && (! block.reverb || reverbRest.canSkip (true)))
+    {
+        if (block.reverb)
+            reverbRest.skipped (numSamples);
+        return;
+    }
+
     auto* left = work.getWritePointer (0);
     auto* right = work.getWritePointer (1);
 
     if (block.highPass)
     {
-        const auto silent = isSilent (left, numSamples) && isSilent (right, numSamples);
         hpfLeft.process (left, numSamples, silent);
         hpfRight.process (right, numSamples, silent);
+        silent = isSilent (left, numSamples) && isSilent (right, numSamples);
     }
 
     if (block.lowPass)
     {
-        const auto silent = isSilent (left, numSamples) && isSilent (right, numSamples);
         lpfLeft.process (left, numSamples, silent);
         lpfRight.process (right, numSamples, silent);
+        silent = isSilent (left, numSamples) && isSilent (right, numSamples);
     }
 
     if (block.reverb)
-        fxReverb.processStereo (left, right, numSamples);
+        runReverb (left, right, numSamples, silent);
 
     const auto filtersFinite =
         hpfLeft.stateIsFinite() && hpfRight.stateIsFinite() && lpfLeft.stateIsFinite() && lpfRight.stateIsFinite();
@@ -101,7 +95,24 @@ void EffectChain::process (juce::AudioBuffer<float>& work, int numSamples) noexc
     }
 }
 
-void EffectChain::endBlock() noexcept
+void EffectChain::runReverb (float* left, float* right, int numSamples, bool inputIsSilent) noexcept
+{
+    if (reverbRest.canSkip (inputIsSilent))
+    {
+        reverbRest.skipped (numSamples);
+        return;
+    }
+
+    reverbRest.beforeRunning (
+        inputIsSilent ? numSamples : std::min (trailingZeros (left, numSamples), trailingZeros (right, numSamples)));
+    fxReverb.processStereo (left, right, numSamples);
+
+    constexpr auto quiet = ReverbRest::quietLevel;
+    reverbRest.afterRunning (
+        numSamples, std::min (trailingBelow (left, numSamples, quiet), trailingBelow (right, numSamples, quiet)));
+}
+
+void EffectChain::endBlock (int numSamples) noexcept
 {
     if (! block.trackSwitch)
         return;
@@ -117,9 +128,17 @@ void EffectChain::endBlock() noexcept
         lpfLeft.endBlock();
         lpfRight.endBlock();
     }
+
+    // The tail is below -120 dBFS and nothing new came in: clear the reverb and let it rest.
+    if (block.reverb && reverbRest.shouldRestAfterBlock (numSamples))
+        fxReverb.reset();
 }
 
-void EffectChain::reset() noexcept { clearStages(); }
+void EffectChain::reset (double sampleRate) noexcept
+{
+    reverbRest.prepare (sampleRate);
+    clearStages();
+}
 
 void EffectChain::clearStages() noexcept
 {
@@ -128,4 +147,5 @@ void EffectChain::clearStages() noexcept
     lpfLeft.reset();
     lpfRight.reset();
     fxReverb.reset();
+    reverbRest.reset();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "EffectFilter.h"
+#include "EffectResting.h"
+#include "EffectReverb.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -15,12 +17,15 @@
 
     Whatever reaches it, the chain's output stays finite: a stage whose state holds an infinity or a
     NaN is cleared at once and the piece it spoiled is silenced.
+
+    Silence costs next to nothing: stages at rest are skipped (see EffectResting), and a work buffer
+    still flagged as cleared is not even looked at.
 */
 class EffectChain
 {
 public:
     EffectChain (EffectFilter& highPassLeft, EffectFilter& highPassRight, EffectFilter& lowPassLeft,
-                 EffectFilter& lowPassRight, juce::Reverb& reverb);
+                 EffectFilter& lowPassRight, EffectReverb& reverb);
 
     struct Settings
     {
@@ -36,16 +41,22 @@ public:
     /** Audio thread: runs the stages over the first `numSamples` samples of channels 0 and 1. */
     void process (juce::AudioBuffer<float>& work, int numSamples) noexcept;
 
-    /** Audio thread, after the block's samples. */
-    void endBlock() noexcept;
+    /** Audio thread, after the block's `numSamples` samples. */
+    void endBlock (int numSamples) noexcept;
 
-    /** Clears every stage (prepareToPlay; not while a block runs). */
-    void reset() noexcept;
+    /** Clears every stage (prepareToPlay; not while a block runs); `sampleRate` is the device's. */
+    void reset (double sampleRate) noexcept;
+
+    /** True while the reverb rests (for tests and benchmarks). */
+    bool reverbIsResting() const noexcept { return reverbRest.isResting(); }
 
 private:
+    bool filtersAtRest() const noexcept;
+    void runReverb (float* left, float* right, int numSamples, bool inputIsSilent) noexcept;
     void clearStages() noexcept;
 
     EffectFilter &hpfLeft, &hpfRight, &lpfLeft, &lpfRight;
-    juce::Reverb& fxReverb;
+    EffectReverb& fxReverb;
+    ReverbRest reverbRest;
     Settings block;
 };

@@ -115,7 +115,7 @@ void EffectFilter::process (float* samples, int numSamples, bool inputIsSilent) 
     if (! hasCutoff || numSamples <= 0)
         return;
 
-    if (! gliding && inputIsSilent && v1 == 0.0f && v2 == 0.0f)
+    if (inputIsSilent && isAtRest())
         return; // silence in, silence out
 
     auto done = 0;

@@ -51,6 +51,9 @@ public:
     /** False once the state holds an infinity or a NaN (the owner then resets the filter). */
     bool stateIsFinite() const noexcept;
 
+    /** Held at its cutoff with a zero state: silence in gives exact silence out. */
+    bool isAtRest() const noexcept { return ! gliding && v1 == 0.0f && v2 == 0.0f; }
+
     /** True while the cutoff glides (for tests and benchmarks). */
     bool isGliding() const noexcept { return gliding; }
 

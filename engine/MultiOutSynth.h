@@ -150,7 +150,7 @@ public:
     juce::MidiKeyboardState keyboardState;
     juce::MidiKeyboardComponent keyboardComponent;
     std::array<EffectFilter, numEffectTracks> hpfLeft, lpfLeft, hpfRight, lpfRight;
-    std::array<juce::Reverb, numEffectTracks> fxReverb;
+    std::array<EffectReverb, numEffectTracks> fxReverb;
     juce::Reverb::Parameters reverbParams;
     juce::ApplicationProperties appProperties;
     juce::AudioFormatManager formatManager;
@@ -158,6 +158,13 @@ public:
     /** Each track's newest sound, built on the message thread; the audio thread installs it in the
         track's synthesiser at the start of its next block. */
     std::array<juce::SynthesiserSound::Ptr, numTracks> trackSound;
+
+    /** The effect chain of effect track `effectIndex` (0 to 3: tracks 2 to 5), for tests and
+        benchmarks that look at its resting stages. */
+    const EffectChain& effectChainOf (int effectIndex) const noexcept
+    {
+        return effectChain[static_cast<size_t> (effectIndex)];
+    }
 
     //==============================================================================================
     /** The settings file's application name: one per platform build. */

@@ -17,8 +17,12 @@ using namespace orvanta::test;
 
 namespace
 {
+// Sanitizer builds run the sessions for what their checks find, without counting.
 void expectNothingDone (const ThreadActivity& a)
 {
+    if (! AllocationTracker::isAvailable())
+        return;
+
     EXPECT_EQ (a.allocations, 0u);
     EXPECT_EQ (a.reallocations, 0u);
     EXPECT_EQ (a.frees, 0u);
@@ -121,9 +125,6 @@ class AudioThread : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (! AllocationTracker::isAvailable())
-            GTEST_SKIP() << "allocation counting is not available in sanitizer builds";
-
         switchAllEffectsOn (synth);
         setParameter (synth, "reverb", 0.3f);
         synth.prepareToPlay (44100.0, preparedBlockSize);
@@ -237,6 +238,9 @@ TEST_F (AudioThread, ReplacedSoundsAreReleasedOnTheMessageThreadOnceTheirVoicesE
         synth.processBlock (buffer, midi);
     }
     expectNothingDone (AllocationTracker::activity());
+
+    if (! AllocationTracker::isAvailable())
+        return;
 
     // The message thread's upkeep then frees it.
     const auto released = [&]
