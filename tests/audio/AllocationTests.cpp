@@ -63,63 +63,6 @@ private:
     std::mt19937 random;
 };
 
-/** What the message thread does between or beside the blocks: everything that rebuilds or replaces
-    a track's sound, and parameter moves. */
-class MessageThreadActions
-{
-public:
-    MessageThreadActions (MultiOutSynth& synthToDrive, unsigned seed)
-        : synth (synthToDrive)
-        , random (seed)
-    {
-        synth.getStateInformation (savedState);
-    }
-
-    void doOne()
-    {
-        switch (pick (0, 9))
-        {
-            case 0:
-            case 1:
-                setParameter (synth, "pitch" + juce::String (pick (1, 8)), static_cast<float> (pick (-6, 6)));
-                break;
-            case 2:
-                synth.currentKit = 2;
-                synth.kits();
-                break;
-            case 3:
-                synth.keyMapTrack = pick (1, 8);
-                synth.chosenNote = pick (36, 83);
-                synth.changenote();
-                break;
-            case 4:
-                synth.setStateInformation (savedState.getData(), static_cast<int> (savedState.getSize()));
-                synth.getStateInformation (savedState);
-                break;
-            case 5: setParameter (synth, "high", static_cast<float> (pick (50, 20000))); break;
-            case 6: setParameter (synth, "notch", static_cast<float> (pick (10, 10000))); break;
-            case 7:
-                setParameter (synth, "vol" + juce::String (pick (1, 8)), static_cast<float> (pick (0, 100)) / 100.0f);
-                break;
-            case 8:
-                setParameter (synth, juce::StringArray { "ef3", "ef4", "ef5", "ef6", "hpf", "lpf", "rev" }[pick (0, 6)],
-                              static_cast<float> (pick (0, 1)));
-                break;
-            default:
-                // Timers: releasing retired sounds, the tree state, the keyboard.
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-                break;
-        }
-    }
-
-private:
-    int pick (int low, int high) { return std::uniform_int_distribution<int> (low, high) (random); }
-
-    MultiOutSynth& synth;
-    std::mt19937 random;
-    juce::MemoryBlock savedState;
-};
-
 class AudioThread : public ::testing::Test
 {
 protected:
@@ -141,7 +84,7 @@ protected:
 TEST_F (AudioThread, NeitherAllocatesNorFreesNorWaitsInALongSessionBesideTheMessageThread)
 {
     RandomNotes notes (7);
-    MessageThreadActions actions (synth, 11);
+    MessageThreadActions actions (synth, 11, MessageThreadActions::Pads::no);
     static constexpr int lengths[] { 256, 256, 64, 1, 0, 255, 257, 513, 1024, 4096, 100 };
     juce::AudioBuffer<float> buffer (2, 4096);
 
@@ -203,7 +146,7 @@ TEST_F (AudioThread, NeitherAllocatesNorFreesNorWaitsWhileTheMessageThreadWorks)
             audioActivity = AllocationTracker::activity();
         });
 
-    MessageThreadActions actions (synth, 5);
+    MessageThreadActions actions (synth, 5, MessageThreadActions::Pads::no);
     for (int i = 0; i < 400 || blocks < 2000; ++i)
         actions.doOne();
 

@@ -41,6 +41,61 @@ juce::AudioBuffer<float> OfflineRenderer::render (int numSamples, const std::vec
 }
 
 //==================================================================================================
+MessageThreadActions::MessageThreadActions (MultiOutSynth& synthToDrive, unsigned seed, Pads pads)
+    : synth (synthToDrive)
+    , random (seed)
+    , withPads (pads == Pads::yes)
+{
+    synth.getStateInformation (savedState);
+}
+
+int MessageThreadActions::pick (int low, int high) { return std::uniform_int_distribution<int> (low, high) (random); }
+
+void MessageThreadActions::doOne()
+{
+    switch (pick (0, withPads ? 10 : 9))
+    {
+        case 0:
+        case 1: setParameter (synth, "pitch" + juce::String (pick (1, 8)), static_cast<float> (pick (-6, 6))); break;
+        case 2:
+            synth.currentKit = 2;
+            synth.kits();
+            ++kitLoadCount;
+            break;
+        case 3:
+            synth.keyMapTrack = pick (1, 8);
+            synth.chosenNote = pick (36, 83);
+            synth.changenote();
+            break;
+        case 4:
+            // A state saved a while ago comes back (its pitches and notes rebuild tracks), and the
+            // present one is saved for a later load.
+            synth.setStateInformation (savedState.getData(), static_cast<int> (savedState.getSize()));
+            synth.getStateInformation (savedState);
+            break;
+        case 5: setParameter (synth, "high", static_cast<float> (pick (50, 20000))); break;
+        case 6: setParameter (synth, "notch", static_cast<float> (pick (10, 10000))); break;
+        case 7:
+            setParameter (synth, "vol" + juce::String (pick (1, 8)), static_cast<float> (pick (0, 100)) / 100.0f);
+            break;
+        case 8:
+            setParameter (synth, juce::StringArray { "ef3", "ef4", "ef5", "ef6", "hpf", "lpf", "rev" }[pick (0, 6)],
+                          static_cast<float> (pick (0, 1)));
+            break;
+        case 10:
+            if (pick (0, 1) == 0)
+                synth.keyboardState.noteOn (1, pick (36, 83), 0.2f);
+            else
+                synth.keyboardState.noteOff (1, pick (36, 83), 0.0f);
+            break;
+        default:
+            // Timers: releasing retired sounds, the tree state, the keyboard's repaint check.
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+            break;
+    }
+}
+
+//==================================================================================================
 bool runMessageLoopUntil (const std::function<bool()>& condition)
 {
     for (int i = 0; i < 1000; ++i)

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include <functional>
+#include <random>
 #include <vector>
 
 namespace orvanta::test
@@ -48,6 +49,35 @@ private:
 
 //==================================================================================================
 
+/** What the message thread does beside the audio thread: everything that rebuilds or replaces a
+    track's sound (pitch moves, kit loads, note changes, state loads), parameter moves, its timers,
+    and with Pads::yes the pads' notes (queued in the keyboard state, whose lock JUCE shares with
+    the audio callback for the moment of queueing). */
+class MessageThreadActions
+{
+public:
+    enum class Pads
+    {
+        no,
+        yes
+    };
+
+    MessageThreadActions (MultiOutSynth& synthToDrive, unsigned seed, Pads pads);
+
+    /** One action, picked at random. */
+    void doOne();
+
+    int kitLoads() const { return kitLoadCount; }
+
+private:
+    int pick (int low, int high);
+
+    MultiOutSynth& synth;
+    std::mt19937 random;
+    const bool withPads;
+    juce::MemoryBlock savedState;
+    int kitLoadCount = 0;
+};
 
 /** Runs the message loop until `condition` holds (true) or a generous time has passed (false). */
 bool runMessageLoopUntil (const std::function<bool()>& condition);

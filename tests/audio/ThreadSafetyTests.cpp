@@ -61,56 +61,13 @@ TEST (ThreadSafety, AudioAndMessageThreadsShareTheProcessor)
             }
         });
 
-    std::mt19937 random (2);
-    const auto pick = [&] (int low, int high) { return std::uniform_int_distribution<int> (low, high) (random); };
-    int kitLoads = 0, operations = 0;
-    juce::MemoryBlock savedState;
-    synth.getStateInformation (savedState);
+    MessageThreadActions actions (synth, 2, MessageThreadActions::Pads::yes);
+    int operations = 0;
 
-    while (kitLoads < minimumKitLoads || operations < minimumOperations || blocks < minimumBlocks)
+    while (actions.kitLoads() < minimumKitLoads || operations < minimumOperations || blocks < minimumBlocks)
     {
         ++operations;
-        switch (pick (0, 10))
-        {
-            case 10:
-                // A state saved a while ago comes back (its pitches and notes rebuild tracks), and
-                // the present one is saved for a later load.
-                synth.setStateInformation (savedState.getData(), static_cast<int> (savedState.getSize()));
-                synth.getStateInformation (savedState);
-                break;
-            case 0:
-                synth.currentKit = 2;
-                synth.kits();
-                ++kitLoads;
-                break;
-            case 1:
-                synth.keyMapTrack = pick (1, 8);
-                synth.chosenNote = pick (36, 83);
-                synth.changenote();
-                break;
-            case 2:
-            case 3:
-                setParameter (synth, "pitch" + juce::String (pick (1, 8)), static_cast<float> (pick (-6, 6)));
-                break;
-            case 4:
-                setParameter (synth, "vol" + juce::String (pick (1, 8)), static_cast<float> (pick (0, 100)) / 100.0f);
-                break;
-            case 5: setParameter (synth, "high", static_cast<float> (pick (50, 20000))); break;
-            case 6:
-                setParameter (synth, juce::StringArray { "ef3", "ef4", "ef5", "ef6", "hpf", "lpf", "rev" }[pick (0, 6)],
-                              static_cast<float> (pick (0, 1)));
-                break;
-            case 7:
-                if (pick (0, 1) == 0)
-                    synth.keyboardState.noteOn (1, pick (36, 83), 0.2f);
-                else
-                    synth.keyboardState.noteOff (1, pick (36, 83), 0.0f);
-                break;
-            default:
-                // Timers: pitch rebuilds on this thread, the keyboard's repaint check, the tree state.
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-                break;
-        }
+        actions.doOne();
 
         // Whatever the audio thread is doing, each track's note and sound belong together.
         for (size_t t = 0; t < 8; ++t)
