@@ -47,6 +47,7 @@ MultiOutSynth::MultiOutSynth()
     , treeState (*this, &undoManager)
     , undoManager (30000, 30)
     , pluginParameters (treeState)
+    , undoTransactions (*this, treeState, undoManager)
     , keyboardComponent (keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard)
 {
     for (auto& pitch : builtPitch)
