@@ -6,5 +6,6 @@ list(APPEND ORVANTA_ENGINE_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/NoteRewriteTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EffectTrackTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VoiceStealingTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/NonFiniteParameterTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AllocationTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ThreadSafetyTests.cpp)
