@@ -36,6 +36,11 @@ void UndoTransactions::setClock (Clock newClock)
 
 void UndoTransactions::listenToParameters()
 {
+    if (listeningToParameters)
+        return;
+
+    listeningToParameters = true;
+
     for (auto* parameter : processor.getParameters())
         parameter->addListener (this);
 }

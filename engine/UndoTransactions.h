@@ -48,9 +48,8 @@ private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void valueTreeRedirected (juce::ValueTree& tree) override;
 
-    /** Listens to the gestures of every parameter; JUCE requires all of them to exist before the
-        tree state gets its root, so this runs once the root is valid (again after a replaced
-        root, which adds nothing twice). */
+    /** Listens to the gestures of every parameter, once. JUCE requires all of them to exist
+        before the tree state gets its root, so this runs when the root first becomes valid. */
     void listenToParameters();
 
     static std::uint64_t gestureBit (int parameterIndex) noexcept;
@@ -66,6 +65,7 @@ private:
     // One bit per parameter index (modulo 64: a shared bit only opens a transaction early).
     std::atomic<std::uint64_t> pendingGestures { 0 };
     double transactionOpenedAt = 0.0;
+    bool listeningToParameters = false;
 
     JUCE_DECLARE_NON_COPYABLE (UndoTransactions)
 };
