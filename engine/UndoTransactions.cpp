@@ -58,12 +58,12 @@ void UndoTransactions::parameterGestureChanged (int parameterIndex, bool gesture
     // Any thread (a host may report gestures from its own): only the flag, no lock, no allocation.
     // The message thread opens the transaction when the gesture's first change reaches the tree.
     if (gestureIsStarting)
-        pendingGestures.fetch_or (gestureBit (parameterIndex), std::memory_order_relaxed);
+        pendingGestures.fetch_or (gestureBit (parameterIndex), std::memory_order_release);
 }
 
 bool UndoTransactions::takePendingGesture (const juce::ValueTree& tree)
 {
-    if (pendingGestures.load (std::memory_order_relaxed) == 0)
+    if (pendingGestures.load (std::memory_order_acquire) == 0)
         return false;
 
     static const juce::Identifier idKey ("id");
@@ -73,7 +73,7 @@ bool UndoTransactions::takePendingGesture (const juce::ValueTree& tree)
         return false;
 
     const auto bit = gestureBit (parameter->getParameterIndex());
-    return (pendingGestures.fetch_and (~bit, std::memory_order_relaxed) & bit) != 0;
+    return (pendingGestures.fetch_and (~bit, std::memory_order_acq_rel) & bit) != 0;
 }
 
 //==================================================================================================
