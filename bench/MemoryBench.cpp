@@ -5,15 +5,49 @@
 //   M2 ten minutes of audio rendered with random notes and parameter moves (goal: no growth of
 //      the heap or of the resident set once the first minute has run). Both measurements are
 //      taken with every voice ended and the tree state's undo history emptied (see
-//      RandomSession::takeUndoHistory).
+//      RandomSession::takeUndoHistory);
+//   M3 an hour of a host's automation without gestures, a random parameter moved every 5 ms
+//      (goal: the undo history, and with it the heap, stays bounded).
 
 #include "BenchSupport.h"
 
 #include <random>
+#include <type_traits>
 
 namespace
 {
 constexpr double sampleRate = 44100.0;
+
+/** Moves a random parameter to a random value, as the message thread would (volumes, pitches,
+    cutoffs, reverb, master, switches). */
+void moveARandomParameter (MultiOutSynth& synth, std::mt19937& random)
+{
+    using orvanta::bench::setParameter;
+    const auto pick = [&random] (auto low, auto high)
+    {
+        if constexpr (std::is_integral_v<decltype (low)>)
+            return std::uniform_int_distribution<decltype (low)> (low, high) (random);
+        else
+            return std::uniform_real_distribution<decltype (low)> (low, high) (random);
+    };
+    const auto track = juce::String (pick (1, 8));
+
+    switch (pick (0, 6))
+    {
+        case 0: setParameter (synth, "vol" + track, pick (0.0f, 1.0f)); break;
+        case 1: setParameter (synth, "pitch" + track, static_cast<float> (pick (-6, 6))); break;
+        case 2: setParameter (synth, "high", pick (50.0f, 22000.0f)); break;
+        case 3: setParameter (synth, "notch", pick (10.0f, 10000.0f)); break;
+        case 4: setParameter (synth, "reverb", pick (0.0f, 0.3f)); break;
+        case 5: setParameter (synth, "level", pick (0.0f, 1.5f)); break;
+        default:
+        {
+            static const char* const switches[] { "ef3", "ef4", "ef5", "ef6", "hpf", "lpf", "rev" };
+            setParameter (synth, switches[pick (0, 6)], static_cast<float> (pick (0, 1)));
+            break;
+        }
+    }
+}
 
 void decodedKitMemory (benchmark::State& state)
 {
@@ -104,7 +138,7 @@ public:
             synth.processBlock (buffer, midi);
 
             if (b % blocksPerMove == 0)
-                moveAParameter();
+                moveARandomParameter (synth, random);
             if (b % blocksPerMessageLoop == 0)
                 juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
         }
@@ -125,41 +159,19 @@ public:
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     }
 
-    /** Empties the tree state's undo history and returns how many actions it held. Parameter
-        moves made without a control gesture all land in one undo transaction, which the undo
-        manager's limits cannot trim; that is message-thread memory, reported on its own. */
+    /** Empties the tree state's undo history and returns the units it held. The history is
+        message-thread memory whose size depends on where the undo manager last trimmed it; M3
+        measures it on its own. */
     int takeUndoHistory()
     {
-        const auto actions = synth.undoManager.getNumActionsInCurrentTransaction();
+        const auto units = synth.undoManager.getNumberOfUnitsTakenUpByStoredCommands();
         synth.undoManager.clearUndoHistory();
-        return actions;
+        return units;
     }
 
 private:
     int pick (int low, int high) { return std::uniform_int_distribution<int> (low, high) (random); }
     float pick (float low, float high) { return std::uniform_real_distribution<float> (low, high) (random); }
-
-    void moveAParameter()
-    {
-        using orvanta::bench::setParameter;
-        const auto track = juce::String (pick (1, 8));
-
-        switch (pick (0, 6))
-        {
-            case 0: setParameter (synth, "vol" + track, pick (0.0f, 1.0f)); break;
-            case 1: setParameter (synth, "pitch" + track, static_cast<float> (pick (-6, 6))); break;
-            case 2: setParameter (synth, "high", pick (50.0f, 22000.0f)); break;
-            case 3: setParameter (synth, "notch", pick (10.0f, 10000.0f)); break;
-            case 4: setParameter (synth, "reverb", pick (0.0f, 0.3f)); break;
-            case 5: setParameter (synth, "level", pick (0.0f, 1.5f)); break;
-            default:
-            {
-                static const char* const switches[] { "ef3", "ef4", "ef5", "ef6", "hpf", "lpf", "rev" };
-                setParameter (synth, switches[pick (0, 6)], static_cast<float> (pick (0, 1)));
-                break;
-            }
-        }
-    }
 
     MultiOutSynth& synth;
     const int blockSize;
@@ -188,7 +200,7 @@ void longSessionMemory (benchmark::State& state)
 
         session.render (600.0);
         session.settle();
-        const auto undoActions = session.takeUndoHistory();
+        const auto undoUnits = session.takeUndoHistory();
         const auto heapAfter = orvanta::bench::heapInUse();
         const auto residentAfter = orvanta::bench::residentBytes();
 
@@ -199,9 +211,66 @@ void longSessionMemory (benchmark::State& state)
         state.counters["heap_growth_bytes"] = growth (heapBefore, heapAfter);
         state.counters["rss_before_bytes"] = static_cast<double> (residentBefore);
         state.counters["rss_growth_bytes"] = growth (residentBefore, residentAfter);
-        state.counters["undo_actions_cleared"] = undoActions;
+        state.counters["undo_units_cleared"] = undoUnits;
     }
 }
 
 BENCHMARK (longSessionMemory)->Name ("M2_ten_minutes_random_session")->Iterations (1)->Unit (benchmark::kMillisecond);
+
+//==================================================================================================
+// A host's automation without gestures: a random parameter moves every 5 ms for an hour of
+// simulated time. As on the message thread, the tree state writes the changed values into its tree
+// (with the undo manager) 50 times a second, as its timer does while values keep changing, and
+// the message loop runs twice a second as in M2. The undo manager's clock is the simulated one.
+void automationMemory (benchmark::State& state)
+{
+    constexpr int movesPerFlush = 4, flushesPerSecond = 50, flushesPerMessageLoop = 25;
+    constexpr double secondsPerMove = 1.0 / (movesPerFlush * flushesPerSecond);
+
+    for (auto _ : state)
+    {
+        MultiOutSynth synth;
+        double now = 0.0;
+        synth.undoTransactions.setClock ([&now] { return now; });
+        std::mt19937 random { 20240612 };
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        const auto heapBefore = orvanta::bench::heapInUse();
+        std::size_t heapAfterAMinute = 0;
+        int unitsAfterAMinute = 0;
+
+        for (int flush = 1; flush <= 3600 * flushesPerSecond; ++flush)
+        {
+            for (int move = 0; move < movesPerFlush; ++move)
+            {
+                now += secondsPerMove;
+                moveARandomParameter (synth, random);
+            }
+            (void) synth.treeState.copyState();
+
+            if (flush % flushesPerMessageLoop == 0)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+            if (flush == 60 * flushesPerSecond)
+            {
+                heapAfterAMinute = orvanta::bench::heapInUse();
+                unitsAfterAMinute = synth.undoManager.getNumberOfUnitsTakenUpByStoredCommands();
+            }
+        }
+
+        const auto heapAfter = orvanta::bench::heapInUse();
+        const auto& undo = synth.undoManager;
+
+        state.counters["heap_growth_first_minute_bytes"] =
+            static_cast<double> (heapAfterAMinute) - static_cast<double> (heapBefore);
+        state.counters["heap_growth_hour_bytes"] = static_cast<double> (heapAfter) - static_cast<double> (heapBefore);
+        state.counters["undo_units_after_a_minute"] = unitsAfterAMinute;
+        state.counters["undo_units_after_an_hour"] = undo.getNumberOfUnitsTakenUpByStoredCommands();
+        state.counters["undo_transactions"] = undo.getUndoDescriptions().size();
+        state.counters["undo_actions_in_current_transaction"] = undo.getNumActionsInCurrentTransaction();
+        state.counters["moves"] = 3600.0 / secondsPerMove;
+    }
+}
+
+BENCHMARK (automationMemory)->Name ("M3_hour_of_automation")->Iterations (1)->Unit (benchmark::kMillisecond);
 } // namespace

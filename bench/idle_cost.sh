@@ -48,11 +48,13 @@ done
 sleep 5
 
 ticks="$(getconf CLK_TCK)"
-cpu_of() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+cpu_of() { sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
+# Per thread: id, name, voluntary context switches, CPU ticks.
 switches_of_threads() {
   for task in /proc/"$1"/task/*; do
-    printf '%s %s %s\n' "${task##*/}" "$(cat "$task/comm" | tr ' ' '_')" \
-      "$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status")"
+    printf '%s %s %s %s\n' "${task##*/}" "$(tr ' ' '_' <"$task/comm")" \
+      "$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status")" \
+      "$(sed 's/.*) //' "$task/stat" | awk '{ print $12 + $13 }')"
   done
 }
 
@@ -67,7 +69,8 @@ awk -v t="$ticks" -v s="$seconds" -v a="$((app_cpu1 - app_cpu0))" -v j="$((jack_
   printf "JACK server CPU: %.2f %% of a core\n", 100 * j / t / s
   printf "together: %.2f %% of a core\n", 100 * (a + j) / t / s
 }'
-echo "wake-ups per second, by thread:"
+echo "by thread: wake-ups per second, CPU in % of a core"
 join <(sort "$work/before") <(sort "$work/after") |
-  awk -v s="$seconds" '{ rate = ($5 - $3) / s; total += rate; if (rate >= 0.05) printf "  %-16s %8.1f\n", $2, rate }
-                       END { printf "  %-16s %8.1f\n", "all threads", total }'
+  awk -v s="$seconds" -v t="$ticks" '{ rate = ($6 - $3) / s; cpu = 100 * ($7 - $4) / t / s; total += rate
+                                       if (rate >= 0.05 || cpu > 0) printf "  %-16s %8.1f %8.2f\n", $2, rate, cpu }
+                                     END { printf "  %-16s %8.1f\n", "all threads", total }'

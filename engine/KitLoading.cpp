@@ -113,7 +113,9 @@ void MultiOutSynth::rebuildTrackSound (int trackIndex, int pitch)
 
     // Only this thread writes the track's sound, note and pitch, so they always belong together.
     // The audio thread picks the sound up at its next block; the one it replaces stays with the
-    // retired sounds until no voice plays it.
+    // retired sounds until no voice plays it. Those already let go by their voices go now, so that
+    // a burst of rebuilds (a state load, automation) holds no more than the voices still play.
+    retiredSounds.releaseUnplayed();
     retiredSounds.add (std::exchange (trackSound[t], sound));
     builtPitch[t] = pitch;
     soundHandover[t].offer (sound.get());

@@ -54,6 +54,7 @@ MultiOutSynth::MultiOutSynth()
     , treeState (*this, &undoManager)
     , undoManager (30000, 30)
     , pluginParameters (treeState)
+    , undoTransactions (*this, treeState, undoManager)
     , keyboardComponent (keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard)
     , effectChain { {
           { hpfLeft[0], hpfRight[0], lpfLeft[0], lpfRight[0], fxReverb[0] },

@@ -5,6 +5,7 @@
 #include "PluginParameters.h"
 #include "SoundHandover.h"
 #include "TrackSynthesiser.h"
+#include "UndoTransactions.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -146,6 +147,8 @@ public:
     juce::AudioProcessorValueTreeState treeState;
     juce::UndoManager undoManager;
     PluginParameters pluginParameters;
+    /** Begins the undo manager's transactions (at gestures, and at most a second apart). */
+    UndoTransactions undoTransactions;
     juce::AudioBuffer<float> workBuffer;
     juce::MidiKeyboardState keyboardState;
     juce::MidiKeyboardComponent keyboardComponent;

@@ -1,5 +1,7 @@
 #include "PluginParameters.h"
 
+#include "NumberText.h"
+
 #include <cmath>
 #include <limits>
 
@@ -45,30 +47,44 @@ juce::String PluginParameters::integerText (float value) { return juce::String (
 
 juce::String PluginParameters::offOnText (float value) { return value < 0.5f ? "off" : "on"; }
 
-float PluginParameters::numberFromText (const juce::String& text) { return text.getFloatValue(); }
+// JUCE's getFloatValue, except that "nan", "inf" and numbers beyond the float range (which it reads
+// as non-finite) and overlong exponents (which overflow its reader) count as texts without a number.
+float PluginParameters::numberFromText (const juce::String& text)
+{
+    return orvanta::numbertext::finiteFloatFromText (text);
+}
 
 float PluginParameters::onTestFromText (const juce::String& text) { return text == "on" ? 1.0f : 0.0f; }
 
 //==================================================================================================
-juce::NormalisableRange<float> PluginParameters::makeRange (float start, float end, float interval)
+juce::NormalisableRange<float> PluginParameters::makeRange (float start, float end, float interval, float defaultValue)
 {
-    if (interval <= 0.0f)
-        return { start, end, interval, 1.0f, false };
-
     // Snap to the step counted in decimal: JUCE's float arithmetic puts 80 steps of 0.01 at
     // 0.79999995, one float below 0.8, which turns a velocity of 100 at volume 0.8 into 79.
-    const auto step = std::round (static_cast<double> (interval) * 1.0e6) / 1.0e6;
+    const auto step = interval > 0.0f ? std::round (static_cast<double> (interval) * 1.0e6) / 1.0e6 : 0.0;
+
+    // JUCE passes every value a parameter takes through this function, whether it came from a
+    // host, a control, a text or a restored state. A NaN would pass every comparison below and
+    // reach the parameter, its mirror and the audio, so it becomes the default instead. Infinite
+    // values are limited to the range like any other.
     juce::NormalisableRange<float> range { start, end, nullptr, nullptr,
-                                           [step] (float rangeStart, float rangeEnd, float value)
+                                           [step, defaultValue] (float rangeStart, float rangeEnd, float value)
                                            {
-                                               const auto steps =
-                                                   std::floor ((static_cast<double> (value) - rangeStart) / step + 0.5);
-                                               const auto snapped = static_cast<float> (rangeStart + steps * step);
-                                               return (snapped <= rangeStart || rangeEnd <= rangeStart)
+                                               if (std::isnan (value))
+                                                   return defaultValue;
+
+                                               if (step > 0.0)
+                                               {
+                                                   const auto steps = std::floor (
+                                                       (static_cast<double> (value) - rangeStart) / step + 0.5);
+                                                   value = static_cast<float> (rangeStart + steps * step);
+                                               }
+
+                                               return (value <= rangeStart || rangeEnd <= rangeStart)
                                                           ? rangeStart
-                                                          : (snapped >= rangeEnd ? rangeEnd : snapped);
+                                                          : (value >= rangeEnd ? rangeEnd : value);
                                            } };
-    // Keeps the parameter's step count for hosts and controls.
+    // Keeps the parameter's step count for hosts and controls (0: continuous).
     range.interval = interval;
     return range;
 }
@@ -133,10 +149,9 @@ void PluginParameters::createAllParameters()
     for (auto& row : rows())
     {
         const juce::ParameterID identifier { row.id, 1 };
-        const auto range = makeRange (row.start, row.end, row.interval);
-
         // The defaults are the mirrors' initial values, so mirrors and parameters start in step.
         const auto defaultValue = mirrorValue (row);
+        const auto range = makeRange (row.start, row.end, row.interval, defaultValue);
 
         // The conversions follow the mirror's type: float text, integer text, or off/on.
         std::function<juce::String (float, int)> valueToText = [] (float value, int) { return floatText (value); };
@@ -254,7 +269,8 @@ void PluginParameters::readValuesFromXml (const juce::XmlElement& xml)
         double value = 0.0;
 
         if (row.floatMirror != nullptr)
-            value = xml.getDoubleAttribute (row.id, 0.0);
+            value =
+                xml.hasAttribute (row.id) ? orvanta::numbertext::doubleFromText (xml.getStringAttribute (row.id)) : 0.0;
         else if (row.intMirror != nullptr)
             value = xml.getIntAttribute (row.id, 0);
         else

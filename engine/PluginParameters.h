@@ -188,8 +188,9 @@ public:
     static float numberFromText (const juce::String& text);
     static float onTestFromText (const juce::String& text);
 
-    /** A linear range whose values snap to whole decimal steps (0.8 is 80 steps of 0.01). */
-    static juce::NormalisableRange<float> makeRange (float start, float end, float interval);
+    /** A linear range whose values snap to whole decimal steps (0.8 is 80 steps of 0.01; interval
+        0: continuous) and are limited to the range; a NaN becomes `defaultValue`. */
+    static juce::NormalisableRange<float> makeRange (float start, float end, float interval, float defaultValue);
 
     /** Truncation toward zero that stays defined for NaN (0) and values beyond the int range. */
     static int truncateToInt (double value) noexcept;

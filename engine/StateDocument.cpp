@@ -6,75 +6,14 @@
 // working, with its parameters, notes and mirrors in their ranges.
 
 #include "MultiOutSynth.h"
+#include "NumberText.h"
 #include "StateBlockReader.h"
 
 #include <cmath>
-#include <limits>
-#include <optional>
 
 namespace
 {
 juce::String indexed (const char* prefix, size_t index) { return prefix + juce::String (static_cast<int> (index)); }
-
-/*  JUCE reads a number's exponent into an int without any bound, so "1e9999999999" overflows it
-    (undefined behaviour) wherever the text is read as a number: in the reader and at every save.
-    An exponent of ten digits or more makes a number infinite or zero; the value gets that number
-    before JUCE reads it. Nothing when the text is not such a number (JUCE reads it safely). */
-std::optional<double> valueWithOverlongExponent (const juce::String& text)
-{
-    // The form JUCE reads: blanks, a sign, digits with at most one point, "e", a sign, digits.
-    auto p = text.getCharPointer().findEndOfWhitespace();
-    const auto isNegative = *p == '-';
-
-    if (*p == '-' || *p == '+')
-        ++p;
-
-    bool anyDigit = false, anyNonZeroDigit = false, point = false;
-
-    for (;; ++p)
-    {
-        const auto c = *p;
-
-        if (c >= '0' && c <= '9')
-        {
-            anyDigit = true;
-            anyNonZeroDigit = anyNonZeroDigit || c != '0';
-        }
-        else if (c == '.' && ! point)
-        {
-            point = true;
-        }
-        else
-        {
-            break;
-        }
-    }
-
-    if (! anyDigit || (*p != 'e' && *p != 'E'))
-        return {};
-
-    ++p;
-    const auto isNegativeExponent = *p == '-';
-
-    if (*p == '-' || *p == '+')
-        ++p;
-
-    while (*p == '0')
-        ++p;
-
-    int exponentDigits = 0;
-
-    for (; *p >= '0' && *p <= '9'; ++p)
-        ++exponentDigits;
-
-    if (exponentDigits < 10)
-        return {};
-
-    if (isNegativeExponent || ! anyNonZeroDigit)
-        return isNegative ? -0.0 : 0.0;
-
-    return isNegative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-}
 
 /*  Makes every parameter's "value" safe to read. JUCE limits a restored value to the parameter's
     range, which turns every infinity into a bound, but a value that reads as NaN passes every
@@ -95,9 +34,12 @@ void makeParameterValuesReadable (juce::ValueTree& tree, juce::AudioProcessorVal
         if (parameter == nullptr)
             continue;
 
+        // JUCE reads a number's exponent into an int without any bound, so "1e9999999999"
+        // would overflow it wherever the text is read as a number: here and at every save. Such
+        // a value gets the infinity or zero it stands for before JUCE reads it.
         if (value->isString())
         {
-            if (const auto number = valueWithOverlongExponent (value->toString()))
+            if (const auto number = orvanta::numbertext::valueWithOverlongExponent (value->toString()))
             {
                 child.setProperty (valueKey, *number, nullptr);
                 continue;

@@ -9,5 +9,6 @@ list(APPEND ORVANTA_ENGINE_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/EffectRestingTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BlockLengthTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VoiceStealingTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/NonFiniteParameterTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AllocationTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ThreadSafetyTests.cpp)

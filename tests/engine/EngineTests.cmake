@@ -3,4 +3,5 @@ list(APPEND ORVANTA_ENGINE_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ProcessorClassTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConstructionTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ParameterTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/UndoTransactionTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ResourceTests.cpp)

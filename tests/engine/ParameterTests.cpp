@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+using orvanta::test::mirrorOf;
 using orvanta::test::parameter;
 using orvanta::test::ScopedTemporaryHome;
 
@@ -69,34 +70,6 @@ const ParameterRow table[] {
 };
 // clang-format on
 
-// The mirror of each parameter, read as a float (ints and bools converted).
-float mirrorOf (PluginParameters& p, const juce::String& id)
-{
-    const std::pair<const char*, const std::atomic<float>*> floats[] {
-        { "level", &p.level }, { "high", &p.high }, { "notch", &p.notch }, { "reverb", &p.rev },
-        { "vol1", &p.vol1 },   { "vol2", &p.vol2 }, { "vol3", &p.vol3 },   { "vol4", &p.vol4 },
-        { "vol5", &p.vol5 },   { "vol6", &p.vol6 }, { "vol7", &p.vol7 },   { "vol8", &p.vol8 },
-    };
-    const std::pair<const char*, const std::atomic<int>*> ints[] {
-        { "pitch1", &p.pit1 }, { "pitch2", &p.pit2 }, { "pitch3", &p.pit3 }, { "pitch4", &p.pit4 },
-        { "pitch5", &p.pit5 }, { "pitch6", &p.pit6 }, { "pitch7", &p.pit7 }, { "pitch8", &p.pit8 },
-    };
-    const std::pair<const char*, const std::atomic<bool>*> bools[] {
-        { "ef3", &p.eff3 }, { "ef4", &p.eff4 }, { "ef5", &p.eff5 },  { "ef6", &p.eff6 },
-        { "hpf", &p.isHi }, { "lpf", &p.isNo }, { "rev", &p.isRev },
-    };
-
-    for (auto& [name, mirror] : floats)
-        if (id == name)
-            return mirror->load();
-    for (auto& [name, mirror] : ints)
-        if (id == name)
-            return static_cast<float> (mirror->load());
-    for (auto& [name, mirror] : bools)
-        if (id == name)
-            return mirror->load() ? 1.0f : 0.0f;
-    throw std::runtime_error ("no mirror");
-}
 } // namespace
 
 TEST_F (Parameters, TableOfTwentySevenInHostOrder)
@@ -215,6 +188,78 @@ TEST_F (Parameters, TextToValueByKind)
     auto& pitch = parameter (synth, "pitch2");
     EXPECT_FLOAT_EQ (pitch.convertFrom0to1 (pitch.getValueForText ("3")), 3.0f);
     EXPECT_FLOAT_EQ (pitch.convertFrom0to1 (pitch.getValueForText ("-12")), -6.0f);
+}
+
+// JUCE's number reader also reads "nan" and "inf" (any case, after blanks and a sign), gives an
+// infinity for a number beyond the float range, and overflows an int on an exponent of ten digits
+// or more. All of these count as texts without a number: 0, which the range then limits.
+TEST_F (Parameters, TextsWithoutAFiniteNumberGiveZero)
+{
+    const std::pair<const char*, float> texts[] {
+        { "440.5 Hz", 440.5f },
+        { "  12", 12.0f },
+        { "+7", 7.0f },
+        { "2.5e1", 25.0f },
+        { "1e+0000000000002", 100.0f }, // leading zeros of an exponent are not its digits
+        { "1e38", 1e38f },
+        { "-3.4028235e38", -std::numeric_limits<float>::max() },
+        { "1e-45", 1e-45f },
+        { "1e-9999999999", 0.0f },
+        { "abc", 0.0f },
+        { "", 0.0f },
+        { "n", 0.0f },
+        { "in", 0.0f },
+        { "nan", 0.0f },
+        { "NaN", 0.0f },
+        { "-nan", 0.0f },
+        { " +NAN", 0.0f },
+        { "nan5", 0.0f },
+        { "inf", 0.0f },
+        { "-inf", 0.0f },
+        { "  Infinity", 0.0f },
+        { "-INF", 0.0f },
+        { "1e39", 0.0f },
+        { "-1e39", 0.0f },
+        { "1e999999999", 0.0f },
+        { "1e9999999999", 0.0f },
+        { "-1e9999999999", 0.0f },
+        { "0e99999999999", 0.0f },
+        { " 7.5E+000000000000000099999999999", 0.0f },
+    };
+    for (const auto& [text, value] : texts)
+        EXPECT_EQ (PluginParameters::numberFromText (text), value) << "'" << text << "'";
+
+    // Through the real parameters: the text's number (0 for these texts) limited to the range.
+    const struct
+    {
+        const char* id;
+        const char* text;
+        float value;
+    } parameterTexts[] {
+        { "level", "1.2", 1.2f },    { "level", "nan", 0.0f },
+        { "level", "-inf", 0.0f },   { "level", "inf", 0.0f },
+        { "high", "1000", 1000.0f }, { "high", "1e38", 22000.0f },
+        { "high", "nan", 50.0f },    { "high", "INF", 50.0f },
+        { "high", "1e39", 50.0f },   { "high", "1e9999999999", 50.0f },
+        { "notch", "-nan", 10.0f },  { "notch", "infinity", 10.0f },
+        { "reverb", "NaN", 0.0f },   { "vol3", "0.5", 0.5f },
+        { "vol3", "nan", 0.0f },     { "vol3", "1e9999999999", 0.0f },
+        { "pitch2", "-12", -6.0f },  { "pitch2", "nan", 0.0f },
+        { "pitch3", "-inf", 0.0f },  { "pitch8", "1e9999999999", 0.0f },
+        { "hpf", "nan", 0.0f },
+    };
+    for (const auto& c : parameterTexts)
+    {
+        auto& p = parameter (synth, c.id);
+        const auto normalised = p.getValueForText (c.text);
+        SCOPED_TRACE (juce::String (c.id) + " '" + c.text + "'");
+        ASSERT_TRUE (std::isfinite (normalised));
+        EXPECT_FLOAT_EQ (p.convertFrom0to1 (normalised), c.value);
+
+        // Set as a host sets a value it converted from a text, the mirror follows.
+        p.setValueNotifyingHost (normalised);
+        EXPECT_FLOAT_EQ (mirrorOf (params, c.id), c.value);
+    }
 }
 
 TEST_F (Parameters, ListenersConvertAsTheirClassSays)

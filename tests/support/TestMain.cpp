@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 
+#include <dlfcn.h>
+
 namespace
 {
 juce::JUCEApplicationBase* noApplicationObject() { return nullptr; }
@@ -26,5 +28,15 @@ int main (int argc, char** argv)
 
     // The test thread becomes JUCE's message thread.
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    return RUN_ALL_TESTS();
+    const auto result = RUN_ALL_TESTS();
+
+    // When the message system shuts down, JUCE's X11 singleton unloads libX11, which keeps its
+    // locale database, quark table and thread locks for the whole process and never frees them.
+    // Unloaded, that memory is referenced from nowhere and a leak checker reports it (about 27 KB
+    // after the editor tests). A reference of our own keeps the library mapped until the process
+    // ends, as a program that never closes it would; any other leak is still reported. Nothing
+    // happens when no test opened the display.
+    [[maybe_unused]] const auto* keptLoaded = ::dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+
+    return result;
 }

@@ -111,4 +111,33 @@ inline float valueOf (MultiOutSynth& synth, const juce::String& id)
     auto& p = parameter (synth, id);
     return p.convertFrom0to1 (static_cast<juce::AudioProcessorParameter&> (p).getValue());
 }
+
+/** The mirror of a parameter, read as a float (ints and bools converted). */
+inline float mirrorOf (PluginParameters& p, const juce::String& id)
+{
+    const std::pair<const char*, const std::atomic<float>*> floats[] {
+        { "level", &p.level }, { "high", &p.high }, { "notch", &p.notch }, { "reverb", &p.rev },
+        { "vol1", &p.vol1 },   { "vol2", &p.vol2 }, { "vol3", &p.vol3 },   { "vol4", &p.vol4 },
+        { "vol5", &p.vol5 },   { "vol6", &p.vol6 }, { "vol7", &p.vol7 },   { "vol8", &p.vol8 },
+    };
+    const std::pair<const char*, const std::atomic<int>*> ints[] {
+        { "pitch1", &p.pit1 }, { "pitch2", &p.pit2 }, { "pitch3", &p.pit3 }, { "pitch4", &p.pit4 },
+        { "pitch5", &p.pit5 }, { "pitch6", &p.pit6 }, { "pitch7", &p.pit7 }, { "pitch8", &p.pit8 },
+    };
+    const std::pair<const char*, const std::atomic<bool>*> bools[] {
+        { "ef3", &p.eff3 }, { "ef4", &p.eff4 }, { "ef5", &p.eff5 },  { "ef6", &p.eff6 },
+        { "hpf", &p.isHi }, { "lpf", &p.isNo }, { "rev", &p.isRev },
+    };
+
+    for (auto& [name, mirror] : floats)
+        if (id == name)
+            return mirror->load();
+    for (auto& [name, mirror] : ints)
+        if (id == name)
+            return static_cast<float> (mirror->load());
+    for (auto& [name, mirror] : bools)
+        if (id == name)
+            return mirror->load() ? 1.0f : 0.0f;
+    throw std::runtime_error ("no mirror");
+}
 } // namespace orvanta::test
