@@ -19,9 +19,13 @@ seconds="${2:-30}"
 work="$(mktemp -d)"
 server="orvanta-idle-$$"
 pids=()
+# The program first, then the server, then the display, each waited for: a JACK server that goes
+# while its client is still leaving keeps its entry in the machine's table of servers.
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
+  for (( i = ${#pids[@]} - 1; i >= 0; i-- )); do
+    kill "${pids[i]}" 2>/dev/null || true
+    wait "${pids[i]}" 2>/dev/null || true
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
