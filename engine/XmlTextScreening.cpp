@@ -123,6 +123,19 @@ bool hasUnterminatedReference (const char* text, size_t length) noexcept
     return std::find (afterIt, end, ';') == end;
 }
 
+// JUCE's parser builds an attribute's value piece by piece (each reference, and each run of text
+// between them), and every piece appended measures and copies the whole value so far: the time
+// grows with the number of references times the value's length (seconds for a megabyte of
+// "&lt;", far longer for the megabytes a settings file may hold). A text whose references times
+// its length pass this bound is refused; this program writes a handful of references at most.
+constexpr juce::uint64 maxReferenceWork = juce::uint64 (1) << 36;
+
+bool hasTooManyReferences (const char* text, size_t length) noexcept
+{
+    const auto references = static_cast<juce::uint64> (std::count (text, text + length, '&'));
+    return references * static_cast<juce::uint64> (length) > maxReferenceWork;
+}
+
 // In element content, JUCE's parser skips a processing instruction, finds text after it, goes back
 // to read that text from where it stood, stops at the instruction's "<" and starts again: an
 // element holding "<?p?>text" is never done with. This program writes no processing instruction
@@ -504,6 +517,8 @@ Fault screen (const char* text, size_t length, size_t maxLength) noexcept
         return Fault::illFormedUtf8;
     if (hasUnterminatedReference (text, length))
         return Fault::unterminatedReference;
+    if (hasTooManyReferences (text, length))
+        return Fault::tooManyReferences;
     if (hasInstructionInsideElements (text, length))
         return Fault::instructionInsideElement;
     if (declaresEntities (text, length))
@@ -522,6 +537,7 @@ const char* describe (Fault fault) noexcept
         case Fault::tooLong: return "too long";
         case Fault::illFormedUtf8: return "not UTF-8 text";
         case Fault::unterminatedReference: return "an \"&\" without \";\"";
+        case Fault::tooManyReferences: return "too many references for its length";
         case Fault::instructionInsideElement: return "a processing instruction inside an element";
         case Fault::entityDeclaration: return "entity declarations";
         case Fault::nestedTooDeeply: return "elements nested too deeply";

@@ -14,6 +14,7 @@ enum class Fault
     tooLong,
     illFormedUtf8,
     unterminatedReference,    // an "&" with no ";" after it: the parser's time grows with its square
+    tooManyReferences,        // references times length: the time to build an attribute's value
     instructionInsideElement, // the parser never returns from some element content holding one
     entityDeclaration,        // the parser resolves entities recursively, without limit
     nestedTooDeeply           // the parser and JUCE's tree conversions recurse once per level

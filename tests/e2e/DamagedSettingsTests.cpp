@@ -42,6 +42,12 @@ const DamagedKind damagedKinds[] {
           return declaration + "<!DOCTYPE PROPERTIES [<!ENTITY e \"&xe;\">]>\n<PROPERTIES>\n"
                                "  <VALUE name=\"windowX\" val=\"&e;\"/>\n</PROPERTIES>\n";
       } },
+    { "AttributeOf400000References",
+      []
+      {
+          return declaration + "<PROPERTIES>\n  <VALUE name=\"x\" val=\"" + repeated ("&lt;a&gt;", 200000) +
+                 "\"/>\n</PROPERTIES>\n";
+      } },
     // JUCE steps over a multi-byte sequence by its lead byte alone: past the end of the text.
     { "Utf8SequenceCutAtTheEnd",
       [] { return declaration + "<PROPERTIES>\n  <VALUE name=\"windowX\" val=\"10\"/>\n</PROPERTIES>\n\xf0"; } },
