@@ -245,7 +245,8 @@ ShellSession::ShellSession()
     const auto waitLog = workFolder.getChildFile ("jack_wait.log");
     ChildProcess waitForJack ({ "jack_wait", "--wait", "--timeout", "20", "--server", jackServer }, {}, waitLog);
     if (! waitForJack.waitForExit (startSeconds) || waitForJack.exitStatus() != 0)
-        throw std::runtime_error ("the JACK server did not start: " + waitLog.loadFileAsString().toStdString());
+        throw std::runtime_error ("the JACK server did not start: " + waitLog.loadFileAsString().toStdString() +
+                                  workFolder.getChildFile ("jack.log").loadFileAsString().toStdString());
 }
 
 ShellSession::~ShellSession()
