@@ -135,6 +135,9 @@ std::optional<juce::String> fileFault (const juce::File& file)
     if (startsWith (bytes, compressedBinaryMagic, sizeof (compressedBinaryMagic)))
         return juce::String ("compressed binary settings");
 
+    if (bytes.isEmpty())
+        return {};
+
     // Like JUCE's reader: a UTF-8 byte order mark is skipped, and the text ends at a zero byte.
     const auto* text = static_cast<const char*> (bytes.getData());
     size_t length = bytes.getSize();
