@@ -9,6 +9,8 @@
 #include "SettingsFileScreening.h"
 #include "XmlTextScreening.h"
 
+#include <juce_data_structures/juce_data_structures.h>
+
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -29,36 +31,43 @@ constexpr size_t maxSettingsLength = 8 * 1024 * 1024;
 // so if the parser reached a sequence cut at that point it would read past the bytes read.
 constexpr size_t firstReadLength = 8192;
 
-// juce::PropertiesFile reads a file that begins with these bytes as its compressed binary form,
-// whose decompressed size has no bound. This program stores its settings as XML.
+// juce::PropertiesFile reads a file that begins with the first of these as its compressed binary
+// form, whose decompressed size has no bound, and one that begins with the second as its plain
+// binary form (each value a zero-terminated string). This program stores its settings as XML.
 constexpr char compressedBinaryMagic[] { 'C', 'P', 'R', 'P' };
+constexpr char binaryMagic[] { 'P', 'R', 'O', 'P' };
 
 constexpr int damagedNameCount = 1000;
-
-bool isBlank (char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool startsWith (const juce::MemoryBlock& bytes, const char* prefix, size_t prefixLength) noexcept
 {
     return bytes.getSize() >= prefixLength && std::memcmp (bytes.getData(), prefix, prefixLength) == 0;
 }
 
+/** True when JUCE's parser reads nothing of the text but its first character: the text begins
+    (after blanks) with a character other than "<". JUCE counts every Unicode blank as a blank, so
+    a text whose first byte that is not an ASCII blank lies above 0x7f does not count. */
+bool isReadNoFurtherThanItsStart (const char* text, size_t length) noexcept
+{
+    const auto isAsciiBlank = [] (unsigned char c) { return c == ' ' || (c >= 9 && c <= 13) || (c >= 28 && c <= 31); };
+
+    for (size_t i = 0; i < length; ++i)
+    {
+        const auto c = static_cast<unsigned char> (text[i]);
+
+        if (! isAsciiBlank (c))
+            return c != '<' && c < 0x80;
+    }
+
+    return true;
+}
+
 /** Why the text JUCE's first read sees could make its parser read past it; nothing when it
     cannot. The parser reads blanks, comments and instructions up to the root's start tag, and
-    that tag; a text that begins with anything else is read no further. */
+    that tag. */
 std::optional<juce::String> firstReadFault (const char* text, size_t length, size_t firstReadText) noexcept
 {
     if (length <= firstReadText)
-        return {};
-
-    size_t i = 0;
-    while (i < length && isBlank (text[i]))
-        ++i;
-
-    if (i == length)
-        return {};
-
-    const auto first = static_cast<unsigned char> (text[i]);
-    if (first != '<' && first < 0x80)
         return {};
 
     const auto end = orvanta::xmltext::endOfRootStartTag (text, length);
@@ -68,7 +77,7 @@ std::optional<juce::String> firstReadFault (const char* text, size_t length, siz
     return juce::String ("no plain root start tag within the first 8 KB");
 }
 
-/** Why JUCE could not read the settings text safely; nothing when it can. */
+/** Why JUCE could not parse the settings text safely; nothing when it can. */
 std::optional<juce::String> textFault (const char* text, size_t length, size_t firstReadText)
 {
     using namespace orvanta::xmltext;
@@ -79,34 +88,34 @@ std::optional<juce::String> textFault (const char* text, size_t length, size_t f
     if (hasDocumentTypeDeclaration (text, length))
         return juce::String ("a document type declaration");
 
-    if (auto fault = firstReadFault (text, length, firstReadText))
-        return fault;
+    return firstReadFault (text, length, firstReadText);
+}
 
-    // juce::PropertiesFile keeps each VALUE's "val" as text, and parses every value again as XML
-    // when it saves (and the device set-up when it is read): a value that the parser would take
-    // as a document must pass the same screening. (A value held as a child element is written
-    // back from JUCE's own tree, which the screening above has already bounded.)
-    const auto document = juce::parseXML (juce::String::fromUTF8 (text, static_cast<int> (length)));
+/** Why a value that JUCE reads from the file could not be parsed safely; nothing when all can.
+    juce::PropertiesFile parses every value again as XML when it saves (and the device set-up
+    when it is read): a value that the parser would take as a document must pass the same
+    screening. The file is read here by JUCE itself, which the screening has shown to be safe, so
+    the values are exactly the ones it will hold. */
+std::optional<juce::String> valueFault (const juce::File& file)
+{
+    juce::PropertiesFile::Options options;
+    options.doNotSave = true;
+    juce::PropertiesFile settings (file, options);
 
-    if (document == nullptr || ! document->hasTagName ("PROPERTIES"))
-        return {};
+    const auto& values = settings.getAllProperties();
 
-    for (auto* value : document->getChildWithTagNameIterator ("VALUE"))
+    for (int i = 0; i < values.size(); ++i)
     {
-        const auto name = value->getStringAttribute ("name");
+        const auto value = values.getAllValues()[i];
 
-        if (name.isEmpty() || value->getFirstChildElement() != nullptr)
+        if (! value.trimStart().startsWithChar ('<'))
             continue;
 
-        const auto valueText = value->getStringAttribute ("val");
+        const auto utf8 = value.toUTF8();
+        const auto fault = orvanta::xmltext::screen (utf8.getAddress(), utf8.sizeInBytes() - 1, maxSettingsLength);
 
-        if (! valueText.trimStart().startsWithChar ('<'))
-            continue;
-
-        const auto utf8 = valueText.toUTF8();
-        if (const auto fault = screen (utf8.getAddress(), utf8.sizeInBytes() - 1, maxSettingsLength);
-            fault != Fault::none)
-            return "the value \"" + name + "\" holding " + describe (fault);
+        if (fault != orvanta::xmltext::Fault::none)
+            return "the value \"" + values.getAllKeys()[i] + "\" holding " + orvanta::xmltext::describe (fault);
     }
 
     return {};
@@ -135,6 +144,11 @@ std::optional<juce::String> fileFault (const juce::File& file)
     if (startsWith (bytes, compressedBinaryMagic, sizeof (compressedBinaryMagic)))
         return juce::String ("compressed binary settings");
 
+    // JUCE reads the plain binary form without any parsing, in time and memory that the file's
+    // size bounds; only its values remain to be looked at.
+    if (startsWith (bytes, binaryMagic, sizeof (binaryMagic)))
+        return valueFault (file);
+
     if (bytes.isEmpty())
         return {};
 
@@ -153,7 +167,14 @@ std::optional<juce::String> fileFault (const juce::File& file)
     if (const auto* zero = static_cast<const char*> (std::memchr (text, 0, length)))
         length = static_cast<size_t> (zero - text);
 
-    return textFault (text, length, firstReadText);
+    // Anything that is not XML (binary or text) JUCE takes as no settings at all, as before.
+    if (isReadNoFurtherThanItsStart (text, length))
+        return {};
+
+    if (auto fault = textFault (text, length, firstReadText))
+        return fault;
+
+    return valueFault (file);
 }
 } // namespace
 

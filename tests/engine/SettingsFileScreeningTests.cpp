@@ -126,6 +126,24 @@ const DamagedCase damagedCases[] {
     { "a value of 300000 references", [] { return settingsWith (value ("x", repeated ("&amp;", 300000))); } },
     { "a root start tag that ends after the first 8 KB",
       [] { return declaration + "<PROPERTIES a=\"" + repeated ("\xc3\xa4", 5000) + "\">\n</PROPERTIES>\n"; } },
+    { "markup after a vertical tab (a blank to JUCE)",
+      [] { return "\x0b" + settingsWith (value ("a", "1") + "<?p?>text").substr (declaration.size()); } },
+    { "JUCE's binary form with a value holding an instruction inside an element",
+      []
+      {
+          const auto path = juce::File::createTempFile ("settings");
+          juce::PropertiesFile::Options options;
+          options.storageFormat = juce::PropertiesFile::storeAsBinary;
+          {
+              juce::PropertiesFile settings (path, options);
+              settings.setValue ("audioSetup", "<a><?p?>text</a>");
+              settings.saveIfNeeded();
+          }
+          juce::MemoryBlock block;
+          path.loadFileAsData (block);
+          path.deleteFile();
+          return std::string (static_cast<const char*> (block.getData()), block.getSize());
+      } },
     { "a comment before the root running past the first 8 KB",
       [] { return "<!-- " + repeated ("\xe2\x82\xac", 3000) + " -->" + settingsWith (""); } },
 };
@@ -150,6 +168,7 @@ const SafeCase safeCases[] {
           return declaration + "<!-- kept --><?pi data?>\n" +
                  settingsWith (value ("x", "1")).substr (declaration.size());
       } },
+    { "binary bytes that do not begin with <", [] { return std::string ("\x01\x02 \xfe\xff\x80<?p?>\xc3(&", 14); } },
     { "bytes after a zero byte", [] { return typicalSettings() + std::string (1, '\0') + "\xff\xfe<?p?>"; } },
 };
 } // namespace
