@@ -2,6 +2,7 @@
 
 #include "MultiOutSynth.h"
 #include "PluginEditor.h"
+#include "SettingsFileScreening.h"
 
 const juce::Identifier MultiOutSynth::treeStateType { "OrvantaTrial" };
 
@@ -136,7 +137,12 @@ MultiOutSynth::MultiOutSynth()
 
         appProperties.setStorageParameters (options);
 
-        if (auto* settings = appProperties.getUserSettings())
+        // JUCE reads the file as soon as it is opened; one it could not read safely is set aside
+        // first, and one that cannot be set aside is not opened at all.
+        const auto isUsable =
+            orvanta::settingsfile::screen (options.getDefaultFile()) != orvanta::settingsfile::Outcome::unusable;
+
+        if (auto* settings = isUsable ? appProperties.getUserSettings() : nullptr)
         {
             const auto file = settings->getFile();
             if (! file.existsAsFile())

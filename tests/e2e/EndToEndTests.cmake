@@ -3,13 +3,28 @@
 if(ORVANTA_BUILD_APP)
     orvanta_add_test_program(e2e_tests
         ${CMAKE_CURRENT_LIST_DIR}/ShellSession.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/StandaloneStateTests.cpp)
+        ${CMAKE_CURRENT_LIST_DIR}/StandaloneStateTests.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/QuitSignalTests.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/DamagedSettingsTests.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/RunScriptTests.cpp)
+    target_include_directories(e2e_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
     target_compile_definitions(e2e_tests PRIVATE
-        ORVANTA_STANDALONE_PATH="$<TARGET_FILE:OrvantaTrial_Standalone>")
+        ORVANTA_STANDALONE_PATH="$<TARGET_FILE:OrvantaTrial_Standalone>"
+        ORVANTA_RUN_SCRIPT_PATH="${PROJECT_SOURCE_DIR}/scripts/run")
     add_dependencies(e2e_tests OrvantaTrial_Standalone)
-    orvanta_register_test(e2e COMMAND e2e_tests LABELS "e2e")
-    set_tests_properties(e2e PROPERTIES TIMEOUT 600)
-    # The test process itself needs no display. Without DISPLAY, JUCE would connect to :0, which
-    # may be another program's display and end before this process does.
-    set_property(TEST e2e APPEND PROPERTY ENVIRONMENT "DISPLAY=:65535")
+
+    # One ctest entry per area, so that they run side by side; each starts the program several
+    # times (a few seconds each).
+    function(orvanta_register_e2e name filter)
+        orvanta_register_test(${name} COMMAND e2e_tests --gtest_filter=${filter} LABELS "e2e")
+        set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+        # The test process itself needs no display. Without DISPLAY, JUCE would connect to :0,
+        # which may be another program's display and end before this process does.
+        set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "DISPLAY=:65535")
+    endfunction()
+
+    orvanta_register_e2e(e2e_state "StandaloneState.*")
+    orvanta_register_e2e(e2e_quit "Signals/QuitSignal.*:KilledProgram.*")
+    orvanta_register_e2e(e2e_damaged "Kinds/DamagedSettings.*")
+    orvanta_register_e2e(e2e_run "RunScript.*")
 endif()

@@ -1,5 +1,7 @@
 #include "ShellSession.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -8,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <stdexcept>
 
 extern char** environ;
@@ -16,14 +19,30 @@ namespace orvanta::e2e
 {
 namespace
 {
+const char* fromEnvironmentOr (const char* name, const char* fallback)
+{
+    const char* value = std::getenv (name);
+    return value != nullptr && *value != 0 ? value : fallback;
+}
+
+const char* const programPath = fromEnvironmentOr ("ORVANTA_E2E_PROGRAM", ORVANTA_STANDALONE_PATH);
+const char* const runScriptPath = fromEnvironmentOr ("ORVANTA_E2E_RUN_SCRIPT", ORVANTA_RUN_SCRIPT_PATH);
+
 // The shell's main window and its title bar, as JUCE's standalone window lays them out.
-const char* const programPath = ORVANTA_STANDALONE_PATH;
 const char* const mainWindowTitle = "Orvanta Trial";
 constexpr int screenWidth = 1280, screenHeight = 1024;
 constexpr int titleBarHeight = 26;     // juce::DocumentWindow's default
 constexpr int optionsButtonX = 8 + 30; // the Options button: (8, 6, 60, titleBarHeight - 8)
 constexpr int optionsButtonY = 6 + (titleBarHeight - 8) / 2;
-constexpr int closeButtonInset = 17; // centre of the close button at the title bar's right end
+constexpr int closeButtonInset = 17;                          // centre of the close button at the title bar's right end
+constexpr int editorLeft = 1, editorTop = 1 + titleBarHeight; // inside the window's 1-pixel border
+
+// The editor's pads: the PADS switch shows them, pad 1 plays track 1.
+constexpr int padsSwitchX = 867 + 20, padsSwitchY = 23 + 11;
+constexpr int firstPadX = 173 + 22, firstPadY = 47 + 22;
+constexpr int recordingSeconds = 5;
+
+const char* const programOutputs[] { "Orvanta Trial:out_1", "Orvanta Trial:out_2" };
 
 constexpr double startSeconds = 30.0;
 constexpr double stepSeconds = 15.0;
@@ -150,6 +169,12 @@ bool ChildProcess::isRunning()
     return ! finished;
 }
 
+void ChildProcess::signal (int signalNumber)
+{
+    if (isRunning())
+        ::kill (pid, signalNumber);
+}
+
 bool ChildProcess::waitForExit (double seconds)
 {
     return ShellSession::waitUntil (seconds, [this] { return ! isRunning(); });
@@ -220,7 +245,8 @@ ShellSession::ShellSession()
     const auto waitLog = workFolder.getChildFile ("jack_wait.log");
     ChildProcess waitForJack ({ "jack_wait", "--wait", "--timeout", "20", "--server", jackServer }, {}, waitLog);
     if (! waitForJack.waitForExit (startSeconds) || waitForJack.exitStatus() != 0)
-        throw std::runtime_error ("the JACK server did not start: " + waitLog.loadFileAsString().toStdString());
+        throw std::runtime_error ("the JACK server did not start: " + waitLog.loadFileAsString().toStdString() +
+                                  workFolder.getChildFile ("jack.log").loadFileAsString().toStdString());
 }
 
 ShellSession::~ShellSession()
@@ -258,6 +284,11 @@ juce::MemoryBlock ShellSession::savedState() const
 }
 
 //==================================================================================================
+juce::File ShellSession::processorSettingsFile() const
+{
+    return homeFolder.getChildFile (".config/OrvantaTrial/OrvantaTrial.settings");
+}
+
 void ShellSession::startProgram()
 {
     const auto config = homeFolder.getChildFile (".config").getFullPathName().toStdString();
@@ -269,10 +300,31 @@ void ShellSession::startProgram()
                                              { "JACK_DEFAULT_SERVER", jackServer.c_str() } },
         workFolder.getChildFile ("program.log"));
 
-    if (! waitUntil (startSeconds, [this] { return ! (mainWindow = findWindow (mainWindowTitle)).empty(); }))
-        throw std::runtime_error ("the main window did not appear; program output:\n" +
-                                  workFolder.getChildFile ("program.log").loadFileAsString().toStdString());
+    waitForMainWindow();
 }
+
+void ShellSession::startThroughRunScript()
+{
+    const auto config = homeFolder.getChildFile (".config").getFullPathName().toStdString();
+    program = std::make_unique<ChildProcess> (
+        std::vector<std::string> { runScriptPath },
+        std::map<std::string, const char*> { { "HOME", homeFolder.getFullPathName().toRawUTF8() },
+                                             { "XDG_CONFIG_HOME", config.c_str() },
+                                             { "DISPLAY", display.c_str() },
+                                             { "ORVANTA_APP", programPath },
+                                             { "JACK_DEFAULT_SERVER", nullptr } },
+        workFolder.getChildFile ("program.log"));
+
+    waitForMainWindow();
+}
+
+void ShellSession::waitForMainWindow()
+{
+    if (! waitUntil (startSeconds, [this] { return ! (mainWindow = findWindow (mainWindowTitle)).empty(); }))
+        throw std::runtime_error ("the main window did not appear; program output:\n" + programOutput().toStdString());
+}
+
+juce::String ShellSession::programOutput() const { return workFolder.getChildFile ("program.log").loadFileAsString(); }
 
 bool ShellSession::quitWithCloseButton()
 {
@@ -292,6 +344,78 @@ bool ShellSession::quitWithCloseButton()
 
     const auto status = program->exitStatus();
     return WIFEXITED (status) && WEXITSTATUS (status) == 0;
+}
+
+bool ShellSession::stopWithSignal (int signalNumber)
+{
+    program->signal (signalNumber);
+
+    if (! program->waitForExit (startSeconds))
+        return false;
+
+    const auto status = program->exitStatus();
+    return WIFEXITED (status) && WEXITSTATUS (status) == 0;
+}
+
+void ShellSession::sendSignal (int signalNumber) { program->signal (signalNumber); }
+
+void ShellSession::killWith (int signalNumber)
+{
+    program->signal (signalNumber);
+    program->waitForExit (startSeconds);
+}
+
+bool ShellSession::jackServerAnswers (const std::string& server) const
+{
+    return juce::String (runTool ({ "jack_wait", "--check", "--server", server })).trim() == "running";
+}
+
+float ShellSession::peakWhilePlayingAPad (const std::string& server)
+{
+    const auto recording = workFolder.getChildFile ("recording.wav");
+    recording.deleteFile();
+
+    std::vector<std::string> args { "jack_rec", "-f", recording.getFullPathName().toStdString(), "-d",
+                                    std::to_string (recordingSeconds) };
+    args.insert (args.end(), std::begin (programOutputs), std::end (programOutputs));
+    ChildProcess recorder (args, { { "JACK_DEFAULT_SERVER", server.c_str() } },
+                           workFolder.getChildFile ("jack_rec.log"));
+
+    // The recorder connects its inputs once it runs; the pad is clicked after that.
+    const auto isRecording = [&] {
+        return juce::String (runTool ({ "jack_lsp", "--server", server, "-c", programOutputs[0] }))
+            .contains ("jackrec");
+    };
+    if (! waitUntil (stepSeconds, isRecording))
+        throw std::runtime_error ("jack_rec did not connect to the program's outputs on " + server);
+
+    const auto g = geometryOf (mainWindow);
+    click (g.x + editorLeft + padsSwitchX, g.y + editorTop + padsSwitchY);
+    click (g.x + editorLeft + firstPadX, g.y + editorTop + firstPadY);
+
+    if (! recorder.waitForExit (recordingSeconds + stepSeconds))
+        throw std::runtime_error ("jack_rec did not finish");
+
+    juce::WavAudioFormat wav;
+    const std::unique_ptr<juce::AudioFormatReader> reader (
+        wav.createReaderFor (new juce::FileInputStream (recording), true));
+    if (reader == nullptr || reader->lengthInSamples <= 0)
+        throw std::runtime_error ("jack_rec wrote no recording");
+
+    juce::AudioBuffer<float> samples (static_cast<int> (reader->numChannels),
+                                      static_cast<int> (reader->lengthInSamples));
+    reader->read (&samples, 0, samples.getNumSamples(), 0, true, true);
+    return samples.getMagnitude (0, samples.getNumSamples());
+}
+
+void ShellSession::loadStateFile (const juce::File& file)
+{
+    chooseOptionsItem (3);
+    chooseFileInDialog ("Load a saved state", file);
+
+    // The shell remembers the file it loaded, in its settings file within a few seconds.
+    if (! waitUntil (stepSeconds, [&] { return settingsFile().loadFileAsString().contains (file.getFullPathName()); }))
+        throw std::runtime_error ("the loaded state file was not noted in the settings");
 }
 
 void ShellSession::chooseOptionsItem (int index)
@@ -366,7 +490,7 @@ std::string ShellSession::runTool (const std::vector<std::string>& args) const
 
     try
     {
-        pid = spawn (args, { { "DISPLAY", display.c_str() } }, output[1], devNull, -1);
+        pid = spawn (args, { { "DISPLAY", display.c_str() }, { "JACK_NO_START_SERVER", "1" } }, output[1], devNull, -1);
     }
     catch (...)
     {

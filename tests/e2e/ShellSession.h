@@ -2,6 +2,9 @@
 
 // One run of the real standalone program as a user meets it: its own virtual display (Xvfb), its
 // own JACK server and its own temporary HOME, driven through the window with xdotool.
+//
+// The program and scripts/run are the ones of this build; ORVANTA_E2E_PROGRAM and
+// ORVANTA_E2E_RUN_SCRIPT name others instead (to measure another build with the same tests).
 
 #include <juce_core/juce_core.h>
 
@@ -24,6 +27,8 @@ public:
     ~ChildProcess();
 
     bool isRunning();
+    /** Sends the signal, if the process is still running. */
+    void signal (int signalNumber);
     /** Waits for the process to end; false on timeout. */
     bool waitForExit (double seconds);
     int exitStatus() const { return status; }
@@ -57,11 +62,35 @@ public:
     /** "filterState" of the settings file, decoded; empty when missing. */
     juce::MemoryBlock savedState() const;
 
+    juce::File processorSettingsFile() const;
+    const std::string& jackServerName() const { return jackServer; }
+
     /** Starts the program and waits until its main window is visible. */
     void startProgram();
+    /** Starts the program through scripts/run (with no JACK server named, so the script chooses;
+        the script is the process that signals reach), and waits for the main window. */
+    void startThroughRunScript();
     /** Clicks the close button of the main window's title bar and waits for the program to end;
         true when it ended normally. */
     bool quitWithCloseButton();
+    /** Sends the signal to the program (or the script) and waits for it to end; true when it
+        ended normally with exit status 0. */
+    bool stopWithSignal (int signalNumber);
+    /** Sends the signal to the program (or the script). */
+    void sendSignal (int signalNumber);
+    /** Sends the signal and waits for the process to end, whichever way. */
+    void killWith (int signalNumber);
+    /** What the program (and the script) wrote on stdout and stderr so far. */
+    juce::String programOutput() const;
+
+    /** True when the named JACK server answers (none is started to answer). */
+    bool jackServerAnswers (const std::string& server) const;
+    /** Records the program's two outputs on the named JACK server for a few seconds while the
+        first pad is clicked, and returns the loudest sample (0 for silence). */
+    float peakWhilePlayingAPad (const std::string& server);
+    /** Loads a state file through the Options menu's "Load a saved state..." and waits until the
+        shell has noted the file in its settings. */
+    void loadStateFile (const juce::File& file);
 
     /** Opens the Options menu of the title bar and chooses its item `index` (1 to 4, in menu
         order: audio settings, save, load, reset). */
@@ -74,6 +103,7 @@ public:
     static bool waitUntil (double seconds, const std::function<bool()>& condition);
 
 private:
+    void waitForMainWindow();
     std::string runTool (const std::vector<std::string>& args) const;
     std::vector<std::pair<std::string, std::string>> visibleWindows() const;
     std::string findWindow (const std::string& name) const;

@@ -2,70 +2,16 @@
 // "filterState" and restored at the next start, written and read by the Options menu's "Save
 // current state..." and "Load a saved state...", and "Reset to default state".
 
+#include "SessionStates.h"
 #include "ShellSession.h"
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
-using orvanta::e2e::ShellSession;
-using orvanta::test::parameter;
-using orvanta::test::valueOf;
+using namespace orvanta::e2e;
 
 namespace
 {
-constexpr int saveItem = 2, loadItem = 3, resetItem = 4;
-
-struct Setup
-{
-    float level;
-    int pitchTrack;
-    float pitch;
-    int noteTrack;
-    int note;
-    const char* noteName;
-};
-
-/** The block a processor writes after the user changed master volume, a pitch and a note. */
-juce::MemoryBlock stateWith (const Setup& setup)
-{
-    MultiOutSynth synth;
-    auto& level = parameter (synth, "level");
-    level.setValueNotifyingHost (level.convertTo0to1 (setup.level));
-    auto& pitch = parameter (synth, "pitch" + juce::String (setup.pitchTrack));
-    pitch.setValueNotifyingHost (pitch.convertTo0to1 (setup.pitch));
-    synth.keyMapTrack = setup.noteTrack;
-    synth.chosenNote = setup.note;
-    synth.changenote();
-
-    juce::MemoryBlock block;
-    synth.getStateInformation (block);
-    return block;
-}
-
-juce::MemoryBlock freshState()
-{
-    MultiOutSynth synth;
-    juce::MemoryBlock block;
-    synth.getStateInformation (block);
-    return block;
-}
-
-/** Reads a block into a fresh processor and checks what the setup changed. */
-void expectSetup (const juce::MemoryBlock& block, const Setup& setup)
-{
-    MultiOutSynth synth;
-    synth.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
-
-    EXPECT_FLOAT_EQ (valueOf (synth, "level"), setup.level);
-    EXPECT_EQ (valueOf (synth, "pitch" + juce::String (setup.pitchTrack)), setup.pitch);
-    const auto t = static_cast<size_t> (setup.noteTrack - 1);
-    EXPECT_EQ (synth.assignedNote[t].load(), setup.note);
-    EXPECT_EQ (synth.noteName[t], setup.noteName);
-    EXPECT_EQ (synth.currentKit, 2);
-}
-
-const Setup changedSetup { 1.2f, 2, 3.0f, 3, 50, "D2" };
-const Setup otherSetup { 0.3f, 5, -2.0f, 1, 60, "C3" };
+constexpr int saveItem = 2, resetItem = 4;
 
 class StandaloneState : public ::testing::Test
 {
@@ -100,9 +46,8 @@ TEST_F (StandaloneState, OptionsMenuSavesAndLoadsTheStateAsAFile)
     const auto state = stateWith (changedSetup);
     session.writeSettingsWithState (state);
     const auto savedFile = session.folder().getChildFile ("saved.state");
-    const auto otherFile = session.folder().getChildFile ("other.state");
     const auto other = stateWith (otherSetup);
-    ASSERT_TRUE (otherFile.replaceWithData (other.getData(), other.getSize()));
+    const auto otherFile = writeStateFile (session.folder().getChildFile ("other.state"), other);
 
     session.startProgram();
 
@@ -113,11 +58,7 @@ TEST_F (StandaloneState, OptionsMenuSavesAndLoadsTheStateAsAFile)
     ASSERT_TRUE (savedFile.loadFileAsData (written));
     EXPECT_EQ (written, state);
 
-    session.chooseOptionsItem (loadItem);
-    session.chooseFileInDialog ("Load a saved state", otherFile);
-    // The shell remembers the file it loaded, in its settings file within a few seconds.
-    ASSERT_TRUE (ShellSession::waitUntil (
-        15.0, [&] { return session.settingsFile().loadFileAsString().contains (otherFile.getFullPathName()); }));
+    session.loadStateFile (otherFile);
 
     ASSERT_TRUE (session.quitWithCloseButton());
     const auto atQuit = session.savedState();

@@ -472,8 +472,9 @@ TEST_F (OutsideInput, Utf8TextIsReadExactly)
 
 //==================================================================================================
 // Long texts: JUCE's parser and writer need time that grows with the square of some counts. A
-// text longer than a megabyte, an "&" without a ";" after it (not XML) and an element with more
-// than 4096 attributes are refused; long documents within these bounds are read and kept.
+// text longer than a megabyte, an "&" without a ";" after it (not XML), so many references that
+// building an attribute value takes seconds, and an element with more than 4096 attributes are
+// refused; long documents within these bounds are read and kept.
 TEST_F (OutsideInput, TextsThatWouldTakeJuceTooLongAreRefused)
 {
     std::string attributes;
@@ -498,6 +499,11 @@ TEST_F (OutsideInput, TextsThatWouldTakeJuceTooLongAreRefused)
         // JUCE itself would read this one, as a childless root with x = "&".
         { "an & without ; in a childless root",
           [] (auto& text) { return text.substr (0, text.find ("reskit=\"2\"")) + "reskit=\"2\" x=\"&/>"; } },
+        { "200000 references in one attribute",
+          [] (auto& text) {
+              return withContent (text,
+                                  "<X v=\"" + juce::String::repeatedString ("&lt;", 200000).toStdString() + "\"/>");
+          } },
         { "5000 attributes on the root", [&] (auto& text) { return withRootAttributes (text, attributes); } },
         { "5000 attributes on a child", [&] (auto& text) { return withContent (text, "<X" + attributes + "/>"); } },
     };

@@ -1,0 +1,64 @@
+// scripts/run as a user starts it, with the program of this build (ORVANTA_APP): it finds a JACK
+// server that answers or starts one of its own, and Ctrl+C in it saves the set-up.
+
+#include "SessionStates.h"
+#include "ShellSession.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <regex>
+
+using namespace orvanta::e2e;
+
+namespace
+{
+class RunScript : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // With a sound card and no JACK server answering, the program plays through the card and
+        // the script starts no server; what is checked here needs a machine without one.
+        if (juce::File ("/dev/snd").exists())
+            GTEST_SKIP() << "this machine has a sound card";
+    }
+
+    /** The private server that scripts/run says it started for the program; empty if none. */
+    std::string ownServerNamed (const juce::String& output) const
+    {
+        std::smatch match;
+        const auto text = output.toStdString();
+        static const std::regex line ("uses a JACK server of its own, \"([^\"]+)\"");
+        return std::regex_search (text, match, line) ? match[1].str() : std::string();
+    }
+
+    orvanta::test::ScopedTemporaryHome testHome;
+    ShellSession session; // its own JACK server is privately named, unrelated to the script
+};
+} // namespace
+
+// Another, privately named JACK server runs (the session's own); no server answers to the name
+// the program would use, so the script starts one of its own and the program plays through it.
+// Ctrl+C (SIGINT to the script) then saves the set-up and ends the script and the program with
+// status 0; the script's server ends with them.
+TEST_F (RunScript, StartsItsOwnJackServerBesideAnUnrelatedOneAndSavesAtCtrlC)
+{
+    session.writeSettingsWithState (freshState());
+    const auto changed = stateWith (changedSetup);
+    const auto changedFile = writeStateFile (session.folder().getChildFile ("changed.state"), changed);
+
+    session.startThroughRunScript();
+
+    const auto own = ownServerNamed (session.programOutput());
+    ASSERT_FALSE (own.empty()) << session.programOutput();
+    EXPECT_NE (own, session.jackServerName());
+    EXPECT_GT (session.peakWhilePlayingAPad (own), 0.001f) << "a pad is heard through the script's server";
+
+    session.loadStateFile (changedFile);
+    ASSERT_TRUE (session.stopWithSignal (SIGINT)) << session.programOutput();
+    EXPECT_EQ (session.savedState(), changed);
+
+    EXPECT_FALSE (session.jackServerAnswers (own)) << "the script ended its server after the program";
+}
