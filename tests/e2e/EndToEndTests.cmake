@@ -6,7 +6,8 @@ if(ORVANTA_BUILD_APP)
         ${CMAKE_CURRENT_LIST_DIR}/StandaloneStateTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/QuitSignalTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/DamagedSettingsTests.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/RunScriptTests.cpp)
+        ${CMAKE_CURRENT_LIST_DIR}/RunScriptTests.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/PeriodChangeTests.cpp)
     target_include_directories(e2e_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
     target_compile_definitions(e2e_tests PRIVATE
         ORVANTA_STANDALONE_PATH="$<TARGET_FILE:OrvantaTrial_Standalone>"
@@ -27,4 +28,5 @@ if(ORVANTA_BUILD_APP)
     orvanta_register_e2e(e2e_quit "Signals/QuitSignal.*:KilledProgram.*")
     orvanta_register_e2e(e2e_damaged "Kinds/DamagedSettings.*")
     orvanta_register_e2e(e2e_run "RunScript.*")
+    orvanta_register_e2e(e2e_period "PeriodChange.*")
 endif()

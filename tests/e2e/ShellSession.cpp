@@ -372,16 +372,28 @@ bool ShellSession::jackServerAnswers (const std::string& server) const
 
 float ShellSession::peakWhilePlayingAPad (const std::string& server)
 {
+    const auto recording = recordWhile (server, recordingSeconds,
+                                        [this]
+                                        {
+                                            showPads();
+                                            clickPad (1);
+                                        });
+    return recording.getMagnitude (0, recording.getNumSamples());
+}
+
+juce::AudioBuffer<float> ShellSession::recordWhile (const std::string& server, int seconds,
+                                                    const std::function<void()>& action)
+{
     const auto recording = workFolder.getChildFile ("recording.wav");
     recording.deleteFile();
 
     std::vector<std::string> args { "jack_rec", "-f", recording.getFullPathName().toStdString(), "-d",
-                                    std::to_string (recordingSeconds) };
+                                    std::to_string (seconds) };
     args.insert (args.end(), std::begin (programOutputs), std::end (programOutputs));
     ChildProcess recorder (args, { { "JACK_DEFAULT_SERVER", server.c_str() } },
                            workFolder.getChildFile ("jack_rec.log"));
 
-    // The recorder connects its inputs once it runs; the pad is clicked after that.
+    // The recorder connects its inputs once it runs; the action starts after that.
     const auto isRecording = [&] {
         return juce::String (runTool ({ "jack_lsp", "--server", server, "-c", programOutputs[0] }))
             .contains ("jackrec");
@@ -389,11 +401,9 @@ float ShellSession::peakWhilePlayingAPad (const std::string& server)
     if (! waitUntil (stepSeconds, isRecording))
         throw std::runtime_error ("jack_rec did not connect to the program's outputs on " + server);
 
-    const auto g = geometryOf (mainWindow);
-    click (g.x + editorLeft + padsSwitchX, g.y + editorTop + padsSwitchY);
-    click (g.x + editorLeft + firstPadX, g.y + editorTop + firstPadY);
+    action();
 
-    if (! recorder.waitForExit (recordingSeconds + stepSeconds))
+    if (! recorder.waitForExit (seconds + stepSeconds))
         throw std::runtime_error ("jack_rec did not finish");
 
     juce::WavAudioFormat wav;
@@ -405,7 +415,34 @@ float ShellSession::peakWhilePlayingAPad (const std::string& server)
     juce::AudioBuffer<float> samples (static_cast<int> (reader->numChannels),
                                       static_cast<int> (reader->lengthInSamples));
     reader->read (&samples, 0, samples.getNumSamples(), 0, true, true);
-    return samples.getMagnitude (0, samples.getNumSamples());
+    return samples;
+}
+
+void ShellSession::showPads()
+{
+    const auto g = geometryOf (mainWindow);
+    click (g.x + editorLeft + padsSwitchX, g.y + editorTop + padsSwitchY);
+}
+
+void ShellSession::clickPad (int track)
+{
+    // The pads stand in the tracks' columns, 46 pixels apart.
+    const auto g = geometryOf (mainWindow);
+    click (g.x + editorLeft + firstPadX + 46 * (track - 1), g.y + editorTop + firstPadY);
+}
+
+int ShellSession::setJackPeriod (int frames)
+{
+    const std::map<std::string, const char*> server { { "JACK_DEFAULT_SERVER", jackServer.c_str() } };
+    const auto log = workFolder.getChildFile ("jack_bufsize.log");
+
+    ChildProcess change ({ "jack_bufsize", std::to_string (frames) }, server, log);
+    change.waitForExit (stepSeconds);
+
+    log.deleteFile();
+    ChildProcess ask ({ "jack_bufsize" }, server, log);
+    ask.waitForExit (stepSeconds);
+    return juce::StringArray::fromLines (log.loadFileAsString()).joinIntoString (" ").trim().getTrailingIntValue();
 }
 
 void ShellSession::loadStateFile (const juce::File& file)

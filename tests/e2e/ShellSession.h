@@ -6,6 +6,7 @@
 // The program and scripts/run are the ones of this build; ORVANTA_E2E_PROGRAM and
 // ORVANTA_E2E_RUN_SCRIPT name others instead (to measure another build with the same tests).
 
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -88,6 +89,17 @@ public:
     /** Records the program's two outputs on the named JACK server for a few seconds while the
         first pad is clicked, and returns the loudest sample (0 for silence). */
     float peakWhilePlayingAPad (const std::string& server);
+    /** Records the program's two outputs on the named JACK server for `seconds` while `action`
+        runs (it starts once the recorder is connected), and returns the recording. */
+    juce::AudioBuffer<float> recordWhile (const std::string& server, int seconds, const std::function<void()>& action);
+
+    /** Shows the pads page (the PADS switch) and clicks the pad of track 1 to 8. */
+    void showPads();
+    void clickPad (int track);
+
+    /** Asks this session's JACK server to run with periods of `frames` (jack_bufsize) and returns
+        the period it reports afterwards. */
+    int setJackPeriod (int frames);
     /** Loads a state file through the Options menu's "Load a saved state..." and waits until the
         shell has noted the file in its settings. */
     void loadStateFile (const juce::File& file);
