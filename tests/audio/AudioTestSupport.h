@@ -111,6 +111,9 @@ int soundingLength (const juce::AudioBuffer<float>& audio);
 /** Sum of squares of channels 0 and 1 over a range. */
 double energy (const juce::AudioBuffer<float>& audio, int start, int numSamples);
 
+/** True when no sample of any channel is an infinity or a NaN. */
+bool allFinite (const juce::AudioBuffer<float>& audio);
+
 /** True when every channel of both buffers is bit-identical. */
 bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
 

@@ -226,9 +226,7 @@ TEST (BlockLength, APeriodThatChangesUnderJucesPlayerPlaysOnUnchanged)
     EXPECT_NEAR (energyChanging / energySteady, 1.0, 0.25);
     EXPECT_NEAR (fromChanging.getMagnitude (0, total) / fromSteady.getMagnitude (0, total), 1.0, 0.25);
 
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < total; ++i)
-            ASSERT_TRUE (std::isfinite (fromChanging.getSample (channel, i)));
+    EXPECT_TRUE (allFinite (fromChanging));
 
     if (AllocationTracker::isAvailable())
     {

@@ -68,15 +68,6 @@ float peakOf (const juce::AudioBuffer<float>& audio, int start, int numSamples)
     return peak;
 }
 
-bool allFinite (const juce::AudioBuffer<float>& audio)
-{
-    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-            if (! std::isfinite (audio.getSample (channel, i)))
-                return false;
-    return true;
-}
-
 struct MoveCase
 {
     const char* name;

@@ -43,15 +43,6 @@ float expectedValue (juce::RangedAudioParameter& p, Expect expect)
                                    : p.convertFrom0to1 (p.getDefaultValue());
 }
 
-bool allFinite (const juce::AudioBuffer<float>& audio)
-{
-    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-            if (! std::isfinite (audio.getSample (channel, i)))
-                return false;
-    return true;
-}
-
 std::string hostValueName (const ::testing::TestParamInfo<HostValue>& value) { return value.param.name; }
 
 class NonFiniteHostValue : public ::testing::TestWithParam<HostValue>
