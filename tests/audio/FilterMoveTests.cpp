@@ -74,8 +74,11 @@ struct MoveCase
     const char* stage;     // "lpf" or "hpf"
     const char* parameter; // "notch" or "high"
     float from, to;
-    double seconds; // 0: a jump; otherwise an even sweep on a logarithmic scale, set block by block
+    double seconds; // 0: a jump; otherwise a sweep, set block by block
     int blockSize;
+    // How the sweep goes: evenly on a logarithmic scale, or as the editor's filter knob turned at an
+    // even speed (its travel puts 1000 Hz at the middle, so the low end goes by fast).
+    bool alongTheKnob = false;
 };
 
 /** The cutoff of a move at sample `position`. */
@@ -86,6 +89,15 @@ float cutoffAt (const MoveCase& c, int position)
     const auto progress = c.seconds <= 0.0 ? 1.0 : (position - moveStart) / (c.seconds * rate);
     if (progress >= 1.0)
         return c.to;
+
+    if (c.alongTheKnob)
+    {
+        juce::NormalisableRange<double> knob (std::min (c.from, c.to), std::max (c.from, c.to));
+        knob.setSkewForCentre (1000.0);
+        const auto from = knob.convertTo0to1 (c.from), to = knob.convertTo0to1 (c.to);
+        return static_cast<float> (knob.convertFrom0to1 (from + (to - from) * progress));
+    }
+
     return static_cast<float> (c.from * std::pow (static_cast<double> (c.to) / c.from, progress));
 }
 
@@ -120,6 +132,10 @@ TEST_P (CutoffMove, StaysFiniteAndWithin3dBOfTheLouderHeldSetting)
 INSTANTIATE_TEST_SUITE_P (
     Moves, CutoffMove,
     ::testing::Values (MoveCase { "lowpass_10k_to_10_in_200ms", "lpf", "notch", 10000.0f, 10.0f, 0.2, 512 },
+                       MoveCase { "lowpass_knob_10k_to_10_in_200ms", "lpf", "notch", 10000.0f, 10.0f, 0.2, 512, true },
+                       MoveCase { "lowpass_knob_10k_to_10_in_200ms_64", "lpf", "notch", 10000.0f, 10.0f, 0.2, 64,
+                                  true },
+                       MoveCase { "highpass_knob_50_to_22k_in_200ms", "hpf", "high", 50.0f, 22000.0f, 0.2, 512, true },
                        MoveCase { "lowpass_10k_to_10_in_20ms", "lpf", "notch", 10000.0f, 10.0f, 0.02, 512 },
                        MoveCase { "lowpass_10k_to_100_at_once", "lpf", "notch", 10000.0f, 100.0f, 0.0, 512 },
                        MoveCase { "lowpass_10k_to_10_at_once", "lpf", "notch", 10000.0f, 10.0f, 0.0, 512 },
