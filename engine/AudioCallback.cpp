@@ -7,8 +7,7 @@
 
 namespace
 {
-// Tracks 2 to 5 (indices 1 to 4) run through the effect chains; the others render straight out.
-constexpr int trackOfEffect (int effectIndex) noexcept { return effectIndex + 1; }
+// Tracks 2 to 5 run through the effect chains; these render straight out.
 constexpr std::array<size_t, 4> directTracks { 0, 5, 6, 7 };
 
 // Room for the events of one block: about 3600 three-byte events before the buffer would grow.
@@ -50,7 +49,6 @@ void MultiOutSynth::installOfferedSounds() noexcept
             trackSynth[t].replaceSound (sound);
             sound->decReferenceCountWithoutDeleting();
             playingNote[t] = sound->note;
-            playingPitch[t] = sound->pitch;
         }
     }
 }
@@ -111,13 +109,11 @@ void MultiOutSynth::rewriteNoteOns (juce::MidiBuffer& midi) noexcept
     }
 }
 
-EffectChain::Settings MultiOutSynth::effectSettingsOf (int effectIndex) noexcept
+EffectChain::Settings MultiOutSynth::sharedEffectSettings() noexcept
 {
     auto& params = pluginParameters;
     EffectChain::Settings settings;
 
-    settings.trackSwitch =
-        params.effectSwitchMirror (static_cast<size_t> (effectIndex)).load (std::memory_order_relaxed);
     settings.highPass = params.isHi.load (std::memory_order_relaxed);
     settings.lowPass = params.isNo.load (std::memory_order_relaxed);
     settings.reverb = params.isRev.load (std::memory_order_relaxed);
@@ -148,12 +144,16 @@ void MultiOutSynth::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     collectBlockMidi (midiMessages, numSamples);
     rewriteNoteOns (blockMidi);
 
-    // Effect tracks first: each synthesiser renders through its chain into channels 0 and 1.
-    for (int e = 0; e < numEffectTracks; ++e)
+    // Effect tracks first: each synthesiser renders through its chain into channels 0 and 1. The
+    // four chains share one reading of the mirrors; only the track's own switch differs.
+    auto settings = sharedEffectSettings();
+
+    for (size_t e = 0; e < numEffectTracks; ++e)
     {
-        effectChain[static_cast<size_t> (e)].beginBlock (effectSettingsOf (e));
-        trackSynth[static_cast<size_t> (trackOfEffect (e))].renderNextBlock (buffer, blockMidi, 0, numSamples);
-        effectChain[static_cast<size_t> (e)].endBlock (numSamples);
+        settings.trackSwitch = pluginParameters.effectSwitchMirror (e).load (std::memory_order_relaxed);
+        effectChain[e].beginBlock (settings);
+        trackSynth[trackOfEffect (e)].renderNextBlock (buffer, blockMidi, 0, numSamples);
+        effectChain[e].endBlock (numSamples);
     }
 
     for (auto t : directTracks)
@@ -163,5 +163,4 @@ void MultiOutSynth::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
 
     // The processor passes no MIDI on.
     midiMessages.clear();
-    blockMidi.clear();
 }

@@ -54,9 +54,6 @@ public:
     /** Held at its cutoff with a zero state: silence in gives exact silence out. */
     bool isAtRest() const noexcept { return ! gliding && v1 == 0.0f && v2 == 0.0f; }
 
-    /** True while the cutoff glides (for tests and benchmarks). */
-    bool isGliding() const noexcept { return gliding; }
-
     /** Overwrites the state, for tests that need a damaged one. */
     void setStateForTesting (float v1, float v2) noexcept;
 

@@ -150,8 +150,8 @@ void MultiOutSynth::PitchListener::parameterChanged (const juce::String& paramet
 //==================================================================================================
 namespace
 {
-// While sounds wait for their voices to end or a track waits for its pitch, the upkeep looks often;
-// otherwise rarely, for pitch moves made on other threads.
+// While replaced sounds wait for their voices to end, the upkeep looks often; otherwise rarely, for
+// pitch moves made on other threads.
 constexpr int busyLookMilliseconds = 40;
 constexpr int idleLookMilliseconds = 250;
 } // namespace

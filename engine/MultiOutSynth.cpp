@@ -72,7 +72,6 @@ MultiOutSynth::MultiOutSynth()
         note = 0;
     // No sound is installed until the first block (or prepareToPlay) takes the kit's sounds.
     playingNote.fill (-1);
-    playingPitch.fill (0);
 
     // Track 4's filters use JUCE's default Q (1/sqrt 2); tracks 2, 3 and 5 use Q 1.
     for (size_t e = 0; e < numEffectTracks; ++e)
@@ -164,7 +163,7 @@ MultiOutSynth::MultiOutSynth()
 
     // Tracks 2 to 5 render through their effect chains.
     for (size_t e = 0; e < numEffectTracks; ++e)
-        trackSynth[e + 1].renderThrough (&effectChain[e], &workBuffer);
+        trackSynth[trackOfEffect (e)].renderThrough (&effectChain[e], &workBuffer);
 
     savedKit = 2;
     currentKit = 2;

@@ -37,6 +37,8 @@ class MultiOutSynth : public juce::AudioProcessor,
 public:
     static constexpr int numTracks = 8;
     static constexpr int numEffectTracks = 4; // tracks 2 to 5
+    /** Track index (0 to 7) of effect track `effectIndex` (0 to 3). */
+    static constexpr size_t trackOfEffect (size_t effectIndex) noexcept { return effectIndex + 1; }
     static constexpr int lowestTableNote = 36;
     static constexpr int numTableNotes = 48;
     /** Kit ids of the kits menu: 2 to 35; 35 ("FX Drums") is also the effect kit of the DRFX switch. */
@@ -198,7 +200,8 @@ private:
     /** Audio thread: the block's MIDI, screened, in storage of the processor's own. */
     void collectBlockMidi (const juce::MidiBuffer& hostMidi, int numSamples) noexcept;
     void rewriteNoteOns (juce::MidiBuffer& midi) noexcept;
-    EffectChain::Settings effectSettingsOf (int effectIndex) noexcept;
+    /** The settings the four effect chains share in this block, read once from the mirrors. */
+    EffectChain::Settings sharedEffectSettings() noexcept;
 
     //==============================================================================================
     // Audio-thread side of the tracks.
@@ -211,8 +214,8 @@ private:
     std::array<SoundHandover, numTracks> soundHandover;
     RetiredSounds retiredSounds;
 
-    // The note and pitch of the sound installed in each track's synthesiser (audio thread only).
-    std::array<int, numTracks> playingNote, playingPitch;
+    // The note of the sound installed in each track's synthesiser (audio thread only).
+    std::array<int, numTracks> playingNote;
 
     // The block's MIDI: the host's events, the keyboard's notes, rewritten velocities. The storage
     // is reserved in prepareToPlay and never changes hands, whatever buffer the host passes.

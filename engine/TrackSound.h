@@ -3,9 +3,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 /*  A track's sound: JUCE's sampler sound answering one note, with the sample's root note moved by
-    the track's pitch, remembering the note and pitch it was built for. The audio thread compares
-    incoming notes and the pitch mirror with these, so the note it scales and the sound that plays
-    it always belong together.
+    the track's pitch, remembering the note it was built for. The audio thread compares incoming
+    notes with it, so the note it scales and the sound that plays it always belong together.
 */
 class TrackSound : public juce::SamplerSound
 {
@@ -14,14 +13,12 @@ public:
         : juce::SamplerSound ("Voice", source, noteSetOf (noteToAnswer), noteToAnswer - pitchInSemitones, attackSeconds,
                               releaseSeconds, maxSampleSeconds)
         , note (noteToAnswer)
-        , pitch (pitchInSemitones)
     {
     }
 
     using Ptr = juce::ReferenceCountedObjectPtr<TrackSound>;
 
     const int note;
-    const int pitch;
 
     static constexpr double attackSeconds = 0.01;
     static constexpr double releaseSeconds = 0.1;
