@@ -7,6 +7,9 @@ if(ORVANTA_BUILD_APP)
         ${CMAKE_CURRENT_LIST_DIR}/QuitSignalTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/DamagedSettingsTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/RunScriptTests.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/RunScriptLaunch.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/RunScriptStopTests.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/RunScriptServerTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/PeriodChangeTests.cpp)
     target_include_directories(e2e_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
     target_compile_definitions(e2e_tests PRIVATE
@@ -27,6 +30,7 @@ if(ORVANTA_BUILD_APP)
     orvanta_register_e2e(e2e_state "StandaloneState.*")
     orvanta_register_e2e(e2e_quit "Signals/QuitSignal.*:KilledProgram.*")
     orvanta_register_e2e(e2e_damaged "Kinds/DamagedSettings.*")
-    orvanta_register_e2e(e2e_run "RunScript.*")
+    # All runs of scripts/run in one entry, one after the other: they share its server names.
+    orvanta_register_e2e(e2e_run "*RunScript*")
     orvanta_register_e2e(e2e_period "PeriodChange.*")
 endif()

@@ -1,14 +1,13 @@
 // scripts/run as a user starts it, with the program of this build (ORVANTA_APP): it finds a JACK
 // server that answers or starts one of its own, and Ctrl+C in it saves the set-up.
 
+#include "RunScriptLaunch.h"
 #include "SessionStates.h"
 #include "ShellSession.h"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
-
-#include <regex>
 
 using namespace orvanta::e2e;
 
@@ -23,15 +22,6 @@ protected:
         // the script starts no server; what is checked here needs a machine without one.
         if (juce::File ("/dev/snd").exists())
             GTEST_SKIP() << "this machine has a sound card";
-    }
-
-    /** The private server that scripts/run says it started for the program; empty if none. */
-    std::string ownServerNamed (const juce::String& output) const
-    {
-        std::smatch match;
-        const auto text = output.toStdString();
-        static const std::regex line ("uses a JACK server of its own, \"([^\"]+)\"");
-        return std::regex_search (text, match, line) ? match[1].str() : std::string();
     }
 
     orvanta::test::ScopedTemporaryHome testHome;
@@ -51,7 +41,7 @@ TEST_F (RunScript, StartsItsOwnJackServerBesideAnUnrelatedOneAndSavesAtCtrlC)
 
     session.startThroughRunScript();
 
-    const auto own = ownServerNamed (session.programOutput());
+    const auto own = ownJackServerNamed (session.programOutput().toStdString());
     ASSERT_FALSE (own.empty()) << session.programOutput();
     EXPECT_NE (own, session.jackServerName());
     EXPECT_GT (session.peakWhilePlayingAPad (own), 0.001f) << "a pad is heard through the script's server";

@@ -49,24 +49,6 @@ constexpr double stepSeconds = 15.0;
 constexpr double retrySeconds = 5.0;
 constexpr int clickAttempts = 3;
 
-std::vector<std::string> environmentWith (const std::map<std::string, const char*>& changes)
-{
-    std::vector<std::string> result;
-
-    for (auto** entry = environ; *entry != nullptr; ++entry)
-    {
-        const std::string text (*entry);
-        if (changes.count (text.substr (0, text.find ('='))) == 0)
-            result.push_back (text);
-    }
-
-    for (const auto& [name, value] : changes)
-        if (value != nullptr)
-            result.push_back (name + "=" + value);
-
-    return result;
-}
-
 std::vector<char*> pointersTo (std::vector<std::string>& strings)
 {
     std::vector<char*> pointers;
@@ -134,6 +116,24 @@ std::string uniqueName()
     return "orvanta-e2e-" + std::to_string (::getpid()) + "-" + std::to_string (++counter);
 }
 } // namespace
+
+std::vector<std::string> environmentWith (const std::map<std::string, const char*>& changes)
+{
+    std::vector<std::string> result;
+
+    for (auto** entry = environ; *entry != nullptr; ++entry)
+    {
+        const std::string text (*entry);
+        if (changes.count (text.substr (0, text.find ('='))) == 0)
+            result.push_back (text);
+    }
+
+    for (const auto& [name, value] : changes)
+        if (value != nullptr)
+            result.push_back (name + "=" + value);
+
+    return result;
+}
 
 //==================================================================================================
 ChildProcess::ChildProcess (const std::vector<std::string>& args, const std::map<std::string, const char*>& environment,
@@ -234,6 +234,8 @@ ShellSession::ShellSession()
 
     if (display.empty())
         throw std::runtime_error ("Xvfb did not start");
+    ownDisplay = display;
+    configFolder = homeFolder.getChildFile (".config").getFullPathName().toStdString();
 
     // A JACK server of its own, which the program opens for want of a sound card.
     jack = std::make_unique<ChildProcess> (
@@ -305,18 +307,24 @@ void ShellSession::startProgram()
 
 void ShellSession::startThroughRunScript()
 {
-    const auto config = homeFolder.getChildFile (".config").getFullPathName().toStdString();
-    program = std::make_unique<ChildProcess> (
-        std::vector<std::string> { runScriptPath },
-        std::map<std::string, const char*> { { "HOME", homeFolder.getFullPathName().toRawUTF8() },
-                                             { "XDG_CONFIG_HOME", config.c_str() },
-                                             { "DISPLAY", display.c_str() },
-                                             { "ORVANTA_APP", programPath },
-                                             { "JACK_DEFAULT_SERVER", nullptr } },
-        workFolder.getChildFile ("program.log"));
+    program = std::make_unique<ChildProcess> (std::vector<std::string> { runScriptPath }, runScriptVariables(),
+                                              workFolder.getChildFile ("program.log"));
 
     waitForMainWindow();
 }
+
+const char* ShellSession::runScript() { return runScriptPath; }
+
+std::map<std::string, const char*> ShellSession::runScriptVariables (bool withDisplay) const
+{
+    return { { "HOME", homeFolder.getFullPathName().toRawUTF8() },
+             { "XDG_CONFIG_HOME", configFolder.c_str() },
+             { "DISPLAY", withDisplay ? ownDisplay.c_str() : nullptr },
+             { "ORVANTA_APP", programPath },
+             { "JACK_DEFAULT_SERVER", nullptr } };
+}
+
+void ShellSession::useDisplay (const std::string& other) { display = other.empty() ? ownDisplay : other; }
 
 void ShellSession::waitForMainWindow()
 {

@@ -17,6 +17,10 @@
 
 namespace orvanta::e2e
 {
+/** The test's environment with `changes` made (a value of nullptr removes a variable), as
+    "NAME=value" strings. */
+std::vector<std::string> environmentWith (const std::map<std::string, const char*>& changes);
+
 /** A child process started with posix_spawn; its output goes to a log file. */
 class ChildProcess
 {
@@ -71,6 +75,18 @@ public:
     /** Starts the program through scripts/run (with no JACK server named, so the script chooses;
         the script is the process that signals reach), and waits for the main window. */
     void startThroughRunScript();
+    /** scripts/run of this build (or the one ORVANTA_E2E_RUN_SCRIPT names). */
+    static const char* runScript();
+    /** The variables scripts/run gets in this session, as changes to the test's environment
+        (nullptr removes one): the session's HOME and settings folder, the program of this build
+        (ORVANTA_APP), no JACK server named, and the session's display, or none when `withDisplay`
+        is false (the script then starts a display of its own). Valid while the session lasts. */
+    std::map<std::string, const char*> runScriptVariables (bool withDisplay = true) const;
+    /** Drives the windows of `display` from now on (one that scripts/run started); an empty name
+        goes back to the session's own display. */
+    void useDisplay (const std::string& display);
+    /** Waits until the program's main window is visible. */
+    void waitForMainWindow();
     /** Clicks the close button of the main window's title bar and waits for the program to end;
         true when it ended normally. */
     bool quitWithCloseButton();
@@ -115,7 +131,6 @@ public:
     static bool waitUntil (double seconds, const std::function<bool()>& condition);
 
 private:
-    void waitForMainWindow();
     std::string runTool (const std::vector<std::string>& args) const;
     std::vector<std::pair<std::string, std::string>> visibleWindows() const;
     std::string findWindow (const std::string& name) const;
@@ -124,7 +139,7 @@ private:
     void keys (const std::vector<std::string>& names) const;
 
     juce::File workFolder, homeFolder;
-    std::string display, jackServer;
+    std::string configFolder, ownDisplay, display, jackServer;
     std::unique_ptr<ChildProcess> xvfb, jack, program;
     std::string mainWindow;
 };

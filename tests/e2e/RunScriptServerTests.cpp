@@ -1,0 +1,226 @@
+// How scripts/run finds a JACK server for the program: a server that exists but does not answer
+// costs it a few seconds, not the start; two runs started together get servers of their own; and
+// without jackd it says so at once.
+
+#include "RunScriptLaunch.h"
+#include "SessionStates.h"
+#include "ShellSession.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+using namespace orvanta::e2e;
+
+namespace
+{
+constexpr double startSeconds = 30.0;
+constexpr double endSeconds = 30.0;
+// Each server that does not answer may cost the script one check of a few seconds.
+constexpr double startWithAStoppedServerSeconds = 15.0;
+constexpr double errorSeconds = 5.0;
+
+bool endedNormally (ChildProcess& script)
+{
+    if (! script.waitForExit (endSeconds))
+        return false;
+    return WIFEXITED (script.exitStatus()) && WEXITSTATUS (script.exitStatus()) == 0;
+}
+
+/** A JACK server that exists under a name but does not answer: started, then stopped (SIGSTOP).
+    At the end it is continued and ended normally, so that it gives its entry in JACK's table of
+    servers back. */
+class StoppedJackServer
+{
+public:
+    StoppedJackServer (const std::string& name, const juce::File& folder)
+        : server ({ "jackd", "--no-realtime", "--name", name, "-d", "dummy", "-r", "44100", "-p", "512" },
+                  { { "JACK_NO_AUDIO_RESERVATION", "1" } }, folder.getChildFile ("stopped-jackd.log"))
+    {
+        ChildProcess waitForIt ({ "jack_wait", "--wait", "--timeout", "20", "--server", name }, {},
+                                folder.getChildFile ("stopped-jack_wait.log"));
+        if (! waitForIt.waitForExit (startSeconds) || waitForIt.exitStatus() != 0)
+            throw std::runtime_error ("the JACK server " + name + " did not start");
+        server.signal (SIGSTOP);
+    }
+
+    ~StoppedJackServer()
+    {
+        server.signal (SIGCONT);
+        server.stop();
+    }
+
+private:
+    ChildProcess server;
+};
+
+class RunScriptServers : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // With a sound card the program plays through it and the script starts no server.
+        if (juce::File ("/dev/snd").exists())
+            GTEST_SKIP() << "this machine has a sound card";
+    }
+
+    /** The program of this run plays through `server`, alone there: its ports are on it, and no
+        second program's. */
+    void expectProgramAloneOn (const std::string& server, const juce::File& scratch) const
+    {
+        const auto ports = jackPortsOn (server, scratch);
+        EXPECT_TRUE (ports.contains ("Orvanta Trial:out_1")) << ports.joinIntoString ("\n");
+        // JACK names a second client of the same name "Orvanta Trial-01".
+        EXPECT_FALSE (ports.joinIntoString ("\n").contains ("Orvanta Trial-")) << "a second program on " << server;
+    }
+
+    /** The user changes the set-up in `s` and presses Ctrl+C (SIGINT to `script`): it is saved. */
+    static void changeAndStop (ShellSession& s, ChildProcess& script, const orvanta::e2e::Setup& setup)
+    {
+        const auto state = stateWith (setup);
+        s.loadStateFile (writeStateFile (s.folder().getChildFile ("changed.state"), state));
+        script.signal (SIGINT);
+        EXPECT_TRUE (endedNormally (script));
+        EXPECT_EQ (s.savedState(), state);
+    }
+
+    orvanta::test::ScopedTemporaryHome testHome;
+    ShellSession session;
+};
+
+//==================================================================================================
+struct StoppedServerCase
+{
+    const char* where;
+    bool namedByJackDefaultServer; // else the first of the script's own names
+};
+
+class RunScriptWithStoppedServer : public RunScriptServers, public ::testing::WithParamInterface<StoppedServerCase>
+{
+};
+
+std::string caseName (const ::testing::TestParamInfo<StoppedServerCase>& info) { return info.param.where; }
+void PrintTo (const StoppedServerCase& c, std::ostream* os) { *os << c.where; }
+} // namespace
+
+// A JACK server exists but does not answer (stopped: a hung server looks the same) under the name
+// the script asks first: the one JACK_DEFAULT_SERVER names, or the first of the names it would give
+// a server of its own. The script gives up on it after a few seconds, starts a server of its own
+// under another name, and the program plays through it; Ctrl+C saves as always.
+TEST_P (RunScriptWithStoppedServer, MovesOnAndStartsTheProgramWithinSeconds)
+{
+    // The script's name locks in a folder of this test's own, so that the first name it tries is
+    // the first that no server answers to.
+    const auto runtime = session.folder().getChildFile ("runtime");
+    ASSERT_TRUE (runtime.createDirectory());
+    ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+
+    std::string stoppedName;
+    if (GetParam().namedByJackDefaultServer)
+        stoppedName = session.jackServerName() + "-stopped";
+    else
+        for (int n = 1; n <= 8 && stoppedName.empty(); ++n)
+            if (const auto name = "orvanta-run-" + std::to_string (n); ! jackAnswersWithin (name, session.folder()))
+                stoppedName = name;
+    ASSERT_FALSE (stoppedName.empty()) << "every name of the script's answers";
+
+    const StoppedJackServer stopped (stoppedName, session.folder());
+    session.writeSettingsWithState (freshState());
+
+    auto variables = session.runScriptVariables();
+    const auto runtimePath = runtime.getFullPathName().toStdString();
+    variables["XDG_RUNTIME_DIR"] = runtimePath.c_str();
+    if (GetParam().namedByJackDefaultServer)
+        variables["JACK_DEFAULT_SERVER"] = stoppedName.c_str();
+
+    const auto log = session.folder().getChildFile ("script.log");
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    ChildProcess script ({ ShellSession::runScript() }, variables, log);
+    session.waitForMainWindow();
+    const auto seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+
+    const auto output = log.loadFileAsString().toStdString();
+    EXPECT_LT (seconds, startWithAStoppedServerSeconds) << output;
+    const auto own = ownJackServerNamed (output);
+    ASSERT_FALSE (own.empty()) << output;
+    EXPECT_NE (own, stoppedName);
+    EXPECT_NE (output.find ("\"" + stoppedName + "\" does not answer"), std::string::npos) << output;
+    expectProgramAloneOn (own, session.folder());
+
+    changeAndStop (session, script, changedSetup);
+}
+
+INSTANTIATE_TEST_SUITE_P (Names, RunScriptWithStoppedServer,
+                          ::testing::Values (StoppedServerCase { "NamedByJackDefaultServer", true },
+                                             StoppedServerCase { "FirstOwnName", false }),
+                          caseName);
+
+// Two runs of the script started at the same moment (each with its own display and settings) choose
+// different servers of their own: each program plays through its own, and each saves its own
+// set-up at Ctrl+C.
+TEST_F (RunScriptServers, TwoStartedTogetherGetServersOfTheirOwn)
+{
+    ShellSession second;
+    session.writeSettingsWithState (freshState());
+    second.writeSettingsWithState (freshState());
+
+    ChildProcess first ({ ShellSession::runScript() }, session.runScriptVariables(),
+                        session.folder().getChildFile ("script.log"));
+    ChildProcess other ({ ShellSession::runScript() }, second.runScriptVariables(),
+                        second.folder().getChildFile ("script.log"));
+    session.waitForMainWindow();
+    second.waitForMainWindow();
+
+    const auto firstOutput = session.folder().getChildFile ("script.log").loadFileAsString().toStdString();
+    const auto otherOutput = second.folder().getChildFile ("script.log").loadFileAsString().toStdString();
+    const auto firstServer = ownJackServerNamed (firstOutput);
+    const auto otherServer = ownJackServerNamed (otherOutput);
+    ASSERT_FALSE (firstServer.empty()) << firstOutput;
+    ASSERT_FALSE (otherServer.empty()) << otherOutput;
+    EXPECT_NE (firstServer, otherServer);
+    expectProgramAloneOn (firstServer, session.folder());
+    expectProgramAloneOn (otherServer, second.folder());
+
+    changeAndStop (session, first, changedSetup);
+    changeAndStop (second, other, otherSetup);
+    EXPECT_FALSE (jackAnswersWithin (firstServer, session.folder())) << "the first script left its server running";
+    EXPECT_FALSE (jackAnswersWithin (otherServer, second.folder())) << "the second script left its server running";
+}
+
+// No JACK server answers, there is no sound card, and jackd is not installed (not on PATH): the
+// script says so in one line within seconds and ends with an error; no program starts.
+TEST_F (RunScriptServers, WithoutJackdSaysSoInOneLineAtOnce)
+{
+    // Every program of PATH but jackd.
+    const auto bin = session.folder().getChildFile ("bin");
+    ASSERT_TRUE (bin.createDirectory());
+    juce::StringArray folders;
+    folders.addTokens (juce::SystemStats::getEnvironmentVariable ("PATH", {}), ":", "");
+    for (const auto& folder : folders)
+        for (const auto& entry : juce::RangedDirectoryIterator (juce::File (folder), false, "*", juce::File::findFiles))
+            if (const auto name = entry.getFile().getFileName();
+                name != "jackd" && ! bin.getChildFile (name).exists() && entry.getFile().hasReadAccess())
+                entry.getFile().createSymbolicLink (bin.getChildFile (name), false);
+    ASSERT_FALSE (bin.getChildFile ("jackd").exists());
+    ASSERT_TRUE (bin.getChildFile ("bash").exists());
+
+    const auto before = session.settingsFile().loadFileAsString();
+    auto variables = session.runScriptVariables();
+    const auto path = bin.getFullPathName().toStdString();
+    variables["PATH"] = path.c_str();
+
+    const auto log = session.folder().getChildFile ("script.log");
+    ChildProcess script ({ ShellSession::runScript() }, variables, log);
+    const auto ended = script.waitForExit (errorSeconds);
+    const auto output = log.loadFileAsString();
+
+    ASSERT_TRUE (ended) << "the script still runs after " << errorSeconds << " s:\n" << output;
+    EXPECT_TRUE (WIFEXITED (script.exitStatus()) && WEXITSTATUS (script.exitStatus()) != 0);
+    const auto lines = juce::StringArray::fromLines (output.trim());
+    EXPECT_EQ (lines.size(), 1) << output;
+    EXPECT_TRUE (output.contains ("jackd")) << output;
+    EXPECT_FALSE (output.contains ("run: starting")) << output;
+    EXPECT_EQ (session.settingsFile().loadFileAsString(), before);
+}
