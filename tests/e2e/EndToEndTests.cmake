@@ -10,11 +10,13 @@ if(ORVANTA_BUILD_APP)
         ${CMAKE_CURRENT_LIST_DIR}/RunScriptLaunch.cpp
         ${CMAKE_CURRENT_LIST_DIR}/RunScriptStopTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/RunScriptServerTests.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/RunScriptSignalTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/PeriodChangeTests.cpp)
     target_include_directories(e2e_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
     target_compile_definitions(e2e_tests PRIVATE
         ORVANTA_STANDALONE_PATH="$<TARGET_FILE:OrvantaTrial_Standalone>"
-        ORVANTA_RUN_SCRIPT_PATH="${PROJECT_SOURCE_DIR}/scripts/run")
+        ORVANTA_RUN_SCRIPT_PATH="${PROJECT_SOURCE_DIR}/scripts/run"
+        ORVANTA_SIGNAL_RECORDER_PATH="${CMAKE_CURRENT_LIST_DIR}/record-quit-signals")
     add_dependencies(e2e_tests OrvantaTrial_Standalone)
 
     # One ctest entry per area, so that they run side by side; each starts the program several

@@ -1,7 +1,5 @@
 #include "RunScriptLaunch.h"
 
-#include "ShellSession.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -328,6 +326,23 @@ juce::StringArray jackPortsOn (const std::string& server, const juce::File& scra
                        { { "JACK_NO_START_SERVER", "1" } }, log);
     list.waitForExit (shellEndSeconds);
     return juce::StringArray::fromLines (log.loadFileAsString());
+}
+
+StoppedJackServer::StoppedJackServer (const std::string& name, const juce::File& folder)
+    : server ({ "jackd", "--no-realtime", "--name", name, "-d", "dummy", "-r", "44100", "-p", "512" },
+              { { "JACK_NO_AUDIO_RESERVATION", "1" } }, folder.getChildFile ("stopped-jackd.log"))
+{
+    ChildProcess waitForIt ({ "jack_wait", "--wait", "--timeout", "20", "--server", name }, {},
+                            folder.getChildFile ("stopped-jack_wait.log"));
+    if (! waitForIt.waitForExit (scriptEndSeconds) || waitForIt.exitStatus() != 0)
+        throw std::runtime_error ("the JACK server " + name + " did not start");
+    server.signal (SIGSTOP);
+}
+
+StoppedJackServer::~StoppedJackServer()
+{
+    server.signal (SIGCONT);
+    server.stop();
 }
 
 //==================================================================================================

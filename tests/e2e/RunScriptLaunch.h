@@ -4,6 +4,8 @@
 // or in a pipeline such as `scripts/run 2>&1 | tee log`), and a watch on the processes it starts:
 // the program, its display (Xvfb) and its JACK server.
 
+#include "ShellSession.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -95,6 +97,19 @@ std::string commandName (int pid);
 bool jackAnswersWithin (const std::string& server, const juce::File& scratchFolder);
 /** The ports on the named JACK server (jack_lsp), one per line. */
 juce::StringArray jackPortsOn (const std::string& server, const juce::File& scratchFolder);
+
+/** A JACK server that exists under a name but does not answer: started, then stopped (SIGSTOP),
+    as a hung server looks to a client. At the end it is continued and ended normally, so that it
+    gives its entry in JACK's table of servers back. */
+class StoppedJackServer
+{
+public:
+    StoppedJackServer (const std::string& name, const juce::File& folder);
+    ~StoppedJackServer();
+
+private:
+    ChildProcess server;
+};
 
 /** The processes scripts/run started and runs while the program runs: the program, and the
     helpers (its display, its JACK server). Found among the script's children. */

@@ -18,8 +18,8 @@ namespace
 {
 constexpr double startSeconds = 30.0;
 constexpr double endSeconds = 30.0;
-// Each server that does not answer may cost the script one check of a few seconds.
-constexpr double startWithAStoppedServerSeconds = 15.0;
+// Each name in the way may cost the script one check of a few seconds.
+constexpr double startPastANameInTheWaySeconds = 15.0;
 constexpr double errorSeconds = 5.0;
 
 bool endedNormally (ChildProcess& script)
@@ -28,33 +28,6 @@ bool endedNormally (ChildProcess& script)
         return false;
     return WIFEXITED (script.exitStatus()) && WEXITSTATUS (script.exitStatus()) == 0;
 }
-
-/** A JACK server that exists under a name but does not answer: started, then stopped (SIGSTOP).
-    At the end it is continued and ended normally, so that it gives its entry in JACK's table of
-    servers back. */
-class StoppedJackServer
-{
-public:
-    StoppedJackServer (const std::string& name, const juce::File& folder)
-        : server ({ "jackd", "--no-realtime", "--name", name, "-d", "dummy", "-r", "44100", "-p", "512" },
-                  { { "JACK_NO_AUDIO_RESERVATION", "1" } }, folder.getChildFile ("stopped-jackd.log"))
-    {
-        ChildProcess waitForIt ({ "jack_wait", "--wait", "--timeout", "20", "--server", name }, {},
-                                folder.getChildFile ("stopped-jack_wait.log"));
-        if (! waitForIt.waitForExit (startSeconds) || waitForIt.exitStatus() != 0)
-            throw std::runtime_error ("the JACK server " + name + " did not start");
-        server.signal (SIGSTOP);
-    }
-
-    ~StoppedJackServer()
-    {
-        server.signal (SIGCONT);
-        server.stop();
-    }
-
-private:
-    ChildProcess server;
-};
 
 class RunScriptServers : public ::testing::Test
 {
@@ -91,25 +64,73 @@ protected:
 };
 
 //==================================================================================================
-struct StoppedServerCase
+/** What keeps the script from using the first name it tries. */
+enum class Obstacle
 {
-    const char* where;
-    bool namedByJackDefaultServer; // else the first of the script's own names
+    stoppedServerItWouldUse,   // a stopped server under the name JACK_DEFAULT_SERVER gives
+    stoppedServerUnderItsName, // a stopped server under the first of the script's own names
+    nameHeldElsewhere,         // jackd refuses that name (JACK's table holds it for another user's server)
 };
 
-class RunScriptWithStoppedServer : public RunScriptServers, public ::testing::WithParamInterface<StoppedServerCase>
+struct ObstacleCase
 {
+    const char* name;
+    Obstacle obstacle;
 };
 
-std::string caseName (const ::testing::TestParamInfo<StoppedServerCase>& info) { return info.param.where; }
-void PrintTo (const StoppedServerCase& c, std::ostream* os) { *os << c.where; }
+class RunScriptWithNameInTheWay : public RunScriptServers, public ::testing::WithParamInterface<ObstacleCase>
+{
+protected:
+    /** The first of the script's own names that no server answers to: the first it tries. */
+    std::string firstFreeOwnName() const
+    {
+        for (int n = 1; n <= 8; ++n)
+            if (const auto name = "orvanta-run-" + std::to_string (n); ! jackAnswersWithin (name, session.folder()))
+                return name;
+        return {};
+    }
+
+    /** A folder whose jackd refuses the server name `name` as jackd does when JACK's table of
+        servers holds it for someone else, and starts the real jackd for any other. */
+    juce::File jackdRefusing (const std::string& name) const
+    {
+        juce::File real;
+        juce::StringArray folders;
+        folders.addTokens (juce::SystemStats::getEnvironmentVariable ("PATH", {}), ":", "");
+        for (const auto& folder : folders)
+            if (const auto candidate = juce::File (folder).getChildFile ("jackd");
+                real == juce::File() && candidate.existsAsFile())
+                real = candidate;
+        if (real == juce::File())
+            throw std::runtime_error ("no jackd on PATH");
+
+        const auto bin = session.folder().getChildFile ("refusing-bin");
+        bin.createDirectory();
+        const auto jackd = bin.getChildFile ("jackd");
+        jackd.replaceWithText ("#!/bin/sh\n"
+                               "for a; do\n"
+                               "  if [ \"$a\" = '" +
+                                   juce::String (name) +
+                                   "' ]; then echo \"\\`$a' server already active\" >&2; exit 255; fi\n"
+                                   "done\n"
+                                   "exec '" +
+                                   real.getFullPathName() + "' \"$@\"\n",
+                               false, false, "\n");
+        jackd.setExecutePermission (true);
+        return bin;
+    }
+};
+
+std::string caseName (const ::testing::TestParamInfo<ObstacleCase>& info) { return info.param.name; }
+void PrintTo (const ObstacleCase& c, std::ostream* os) { *os << c.name; }
 } // namespace
 
-// A JACK server exists but does not answer (stopped: a hung server looks the same) under the name
-// the script asks first: the one JACK_DEFAULT_SERVER names, or the first of the names it would give
-// a server of its own. The script gives up on it after a few seconds, starts a server of its own
-// under another name, and the program plays through it; Ctrl+C saves as always.
-TEST_P (RunScriptWithStoppedServer, MovesOnAndStartsTheProgramWithinSeconds)
+// A name the script tries first cannot be used: a server exists under it but does not answer
+// (stopped; a hung server looks the same), either the one JACK_DEFAULT_SERVER names or the first of
+// the names the script gives a server of its own; or jackd refuses that name. The script gives up
+// on it within a few seconds, starts a server of its own under another name, and the program plays
+// through it; Ctrl+C saves as always.
+TEST_P (RunScriptWithNameInTheWay, MovesOnAndStartsTheProgramWithinSeconds)
 {
     // The script's name locks in a folder of this test's own, so that the first name it tries is
     // the first that no server answers to.
@@ -117,23 +138,28 @@ TEST_P (RunScriptWithStoppedServer, MovesOnAndStartsTheProgramWithinSeconds)
     ASSERT_TRUE (runtime.createDirectory());
     ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
 
-    std::string stoppedName;
-    if (GetParam().namedByJackDefaultServer)
-        stoppedName = session.jackServerName() + "-stopped";
-    else
-        for (int n = 1; n <= 8 && stoppedName.empty(); ++n)
-            if (const auto name = "orvanta-run-" + std::to_string (n); ! jackAnswersWithin (name, session.folder()))
-                stoppedName = name;
-    ASSERT_FALSE (stoppedName.empty()) << "every name of the script's answers";
+    const auto obstacle = GetParam().obstacle;
+    const auto blocked =
+        obstacle == Obstacle::stoppedServerItWouldUse ? session.jackServerName() + "-stopped" : firstFreeOwnName();
+    ASSERT_FALSE (blocked.empty()) << "every name of the script's answers";
 
-    const StoppedJackServer stopped (stoppedName, session.folder());
+    std::unique_ptr<StoppedJackServer> stopped;
+    if (obstacle != Obstacle::nameHeldElsewhere)
+        stopped = std::make_unique<StoppedJackServer> (blocked, session.folder());
     session.writeSettingsWithState (freshState());
 
     auto variables = session.runScriptVariables();
     const auto runtimePath = runtime.getFullPathName().toStdString();
     variables["XDG_RUNTIME_DIR"] = runtimePath.c_str();
-    if (GetParam().namedByJackDefaultServer)
-        variables["JACK_DEFAULT_SERVER"] = stoppedName.c_str();
+    if (obstacle == Obstacle::stoppedServerItWouldUse)
+        variables["JACK_DEFAULT_SERVER"] = blocked.c_str();
+    std::string path;
+    if (obstacle == Obstacle::nameHeldElsewhere)
+    {
+        path = jackdRefusing (blocked).getFullPathName().toStdString() + ":" +
+               juce::SystemStats::getEnvironmentVariable ("PATH", {}).toStdString();
+        variables["PATH"] = path.c_str();
+    }
 
     const auto log = session.folder().getChildFile ("script.log");
     const auto started = juce::Time::getMillisecondCounterHiRes();
@@ -142,20 +168,25 @@ TEST_P (RunScriptWithStoppedServer, MovesOnAndStartsTheProgramWithinSeconds)
     const auto seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
 
     const auto output = log.loadFileAsString().toStdString();
-    EXPECT_LT (seconds, startWithAStoppedServerSeconds) << output;
+    EXPECT_LT (seconds, startPastANameInTheWaySeconds) << output;
     const auto own = ownJackServerNamed (output);
     ASSERT_FALSE (own.empty()) << output;
-    EXPECT_NE (own, stoppedName);
-    EXPECT_NE (output.find ("\"" + stoppedName + "\" does not answer"), std::string::npos) << output;
+    EXPECT_NE (own, blocked) << output;
+    if (obstacle != Obstacle::nameHeldElsewhere)
+    {
+        EXPECT_NE (output.find ("\"" + blocked + "\" does not answer"), std::string::npos) << output;
+    }
     expectProgramAloneOn (own, session.folder());
 
     changeAndStop (session, script, changedSetup);
 }
 
-INSTANTIATE_TEST_SUITE_P (Names, RunScriptWithStoppedServer,
-                          ::testing::Values (StoppedServerCase { "NamedByJackDefaultServer", true },
-                                             StoppedServerCase { "FirstOwnName", false }),
-                          caseName);
+INSTANTIATE_TEST_SUITE_P (
+    Names, RunScriptWithNameInTheWay,
+    ::testing::Values (ObstacleCase { "StoppedServerItWouldUse", Obstacle::stoppedServerItWouldUse },
+                       ObstacleCase { "StoppedServerUnderItsName", Obstacle::stoppedServerUnderItsName },
+                       ObstacleCase { "NameHeldElsewhere", Obstacle::nameHeldElsewhere }),
+    caseName);
 
 // Two runs of the script started at the same moment (each with its own display and settings) choose
 // different servers of their own: each program plays through its own, and each saves its own

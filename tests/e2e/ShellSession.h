@@ -37,6 +37,7 @@ public:
     /** Waits for the process to end; false on timeout. */
     bool waitForExit (double seconds);
     int exitStatus() const { return status; }
+    int processId() const { return pid; }
     /** SIGTERM, then SIGKILL if it does not end within a few seconds. */
     void stop();
 
