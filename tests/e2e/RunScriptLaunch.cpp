@@ -341,7 +341,11 @@ StoppedJackServer::StoppedJackServer (const std::string& name, const juce::File&
 
 StoppedJackServer::~StoppedJackServer()
 {
+    // A client still waiting for it (a check without a time limit) can hold its end up for a
+    // while; killed, it would keep its entry in JACK's table of servers.
     server.signal (SIGCONT);
+    server.signal (SIGTERM);
+    server.waitForExit (scriptEndSeconds);
     server.stop();
 }
 
