@@ -32,7 +32,9 @@ if(ORVANTA_BUILD_APP)
     orvanta_register_e2e(e2e_state "StandaloneState.*")
     orvanta_register_e2e(e2e_quit "Signals/QuitSignal.*:KilledProgram.*")
     orvanta_register_e2e(e2e_damaged "Kinds/DamagedSettings.*")
-    # All runs of scripts/run in one entry, one after the other: they share its server names.
-    orvanta_register_e2e(e2e_run "*RunScript*")
+    # The runs of scripts/run that start servers of its own, one after the other: they share its
+    # server names. What it passes on to a stand-in program needs none of them.
+    orvanta_register_e2e(e2e_run "RunScript.*:RunScriptStop.*:*RunScriptInPipeline.*:RunScriptServers.*:*RunScriptWithNameInTheWay.*")
+    orvanta_register_e2e(e2e_run_signals "*RunScriptSignals.*:RunScriptStartUp.*")
     orvanta_register_e2e(e2e_period "PeriodChange.*")
 endif()

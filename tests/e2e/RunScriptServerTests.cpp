@@ -16,18 +16,10 @@ using namespace orvanta::e2e;
 
 namespace
 {
-constexpr double startSeconds = 30.0;
 constexpr double endSeconds = 30.0;
 // Each name in the way may cost the script one check of a few seconds.
 constexpr double startPastANameInTheWaySeconds = 15.0;
 constexpr double errorSeconds = 5.0;
-
-bool endedNormally (ChildProcess& script)
-{
-    if (! script.waitForExit (endSeconds))
-        return false;
-    return WIFEXITED (script.exitStatus()) && WEXITSTATUS (script.exitStatus()) == 0;
-}
 
 class RunScriptServers : public ::testing::Test
 {
@@ -49,13 +41,26 @@ protected:
         EXPECT_FALSE (ports.joinIntoString ("\n").contains ("Orvanta Trial-")) << "a second program on " << server;
     }
 
-    /** The user changes the set-up in `s` and presses Ctrl+C (SIGINT to `script`): it is saved. */
+    /** The user changes the set-up in `s` and presses Ctrl+C (SIGINT to `script`): it is saved,
+        the script ends normally, and the JACK server it started ends after the program. (The
+        server's process is watched, not its name: another run of the script may take the name
+        as soon as it is free.) */
     static void changeAndStop (ShellSession& s, ChildProcess& script, const orvanta::e2e::Setup& setup)
     {
         const auto state = stateWith (setup);
         s.loadStateFile (writeStateFile (s.folder().getChildFile ("changed.state"), state));
+        const auto processes = RunScriptProcesses::of (script.processId());
+        EXPECT_EQ (processes.helpers.size(), 1u) << "the script's JACK server";
+
         script.signal (SIGINT);
-        EXPECT_TRUE (endedNormally (script));
+        const auto ending = watchRunScriptEnd (
+            processes, [&] { return script.isRunning(); }, endSeconds);
+
+        ASSERT_TRUE (ending.scriptEnded);
+        EXPECT_TRUE (WIFEXITED (script.exitStatus()) && WEXITSTATUS (script.exitStatus()) == 0)
+            << "wait status " << script.exitStatus();
+        EXPECT_TRUE (ending.helpersOutlivedProgram) << "the JACK server ended before the program";
+        EXPECT_TRUE (ending.helpersEnded) << "the script left its JACK server running";
         EXPECT_EQ (s.savedState(), state);
     }
 
@@ -216,8 +221,6 @@ TEST_F (RunScriptServers, TwoStartedTogetherGetServersOfTheirOwn)
 
     changeAndStop (session, first, changedSetup);
     changeAndStop (second, other, otherSetup);
-    EXPECT_FALSE (jackAnswersWithin (firstServer, session.folder())) << "the first script left its server running";
-    EXPECT_FALSE (jackAnswersWithin (otherServer, second.folder())) << "the second script left its server running";
 }
 
 // No JACK server answers, there is no sound card, and jackd is not installed (not on PATH): the
