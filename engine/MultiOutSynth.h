@@ -194,7 +194,8 @@ private:
     /** The pitch mirror of a track (index 0 to 7). */
     int pitchOfTrack (int trackIndex) noexcept;
 
-    /** Audio thread (or prepareToPlay): installs the sounds the message thread has offered. */
+    /** Audio thread (or the constructor and prepareToPlay, while no block runs): installs the sounds
+        the message thread has offered. */
     void installOfferedSounds() noexcept;
 
     /** Audio thread: the block's MIDI, screened, in storage of the processor's own. */
