@@ -219,7 +219,8 @@ private:
     std::array<int, numTracks> playingNote;
 
     // The block's MIDI: the host's events, the keyboard's notes, rewritten velocities. The storage
-    // is reserved in prepareToPlay and never changes hands, whatever buffer the host passes.
+    // is reserved in prepareToPlay and never changes hands, whatever buffer the host passes; host
+    // events past its room are dropped rather than let it grow (collectBlockMidi).
     juce::MidiBuffer blockMidi;
 
     //==============================================================================================

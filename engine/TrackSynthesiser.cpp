@@ -4,6 +4,7 @@
 #include "TrackSound.h"
 
 #include <algorithm>
+#include <limits>
 
 TrackSynthesiser::TrackSynthesiser()
 {
@@ -60,10 +61,10 @@ void TrackSynthesiser::renderVoices (juce::AudioBuffer<float>& outputAudio, int 
 namespace
 {
 // How willingly a voice gives way to a new note; the lowest rank goes first, the oldest voice first
-// within a rank. A voice already playing the new note is the ideal choice. The other voices protect
-// the lowest and the highest held note (a note in its release is never protected): a voice that
-// protects neither goes first when its note is released, then when no key holds it, then at all.
-// Of the two protected ones the highest goes before the lowest.
+// within a rank. A voice already playing the new note is the ideal choice. Otherwise the voices
+// with the lowest and the highest held note are protected (a note in its release never is): an
+// unprotected voice goes first when its note is released, then when no key holds it, then at all;
+// of the two protected ones the highest goes before the lowest.
 enum class StealRank
 {
     sameNote,
@@ -84,6 +85,8 @@ juce::SynthesiserVoice* TrackSynthesiser::findVoiceToSteal (juce::SynthesiserSou
     // wins a tie. With a single held note, only the lowest counts as protected.
     juce::SynthesiserVoice* lowestHeld = nullptr;
     juce::SynthesiserVoice* highestHeld = nullptr;
+    auto lowestNote = std::numeric_limits<int>::max();
+    auto highestNote = std::numeric_limits<int>::min();
 
     for (auto* voice : voices)
     {
@@ -92,10 +95,17 @@ juce::SynthesiserVoice* TrackSynthesiser::findVoiceToSteal (juce::SynthesiserSou
 
         const auto held = voice->getCurrentlyPlayingNote();
 
-        if (lowestHeld == nullptr || held < lowestHeld->getCurrentlyPlayingNote())
+        if (held < lowestNote)
+        {
+            lowestNote = held;
             lowestHeld = voice;
-        if (highestHeld == nullptr || held > highestHeld->getCurrentlyPlayingNote())
+        }
+
+        if (held > highestNote)
+        {
+            highestNote = held;
             highestHeld = voice;
+        }
     }
 
     if (highestHeld == lowestHeld)
