@@ -20,10 +20,11 @@
     The level stands above the tail JUCE's reverb never loses: its denormal guard (adding and taking
     away 0.1 at every step) rounds the comb states to steps of about 7.5e-9, and from then on the
     tail circles for ever at up to about 3.5e-6 (-109 dB), whatever played before and at any rate.
-    A decaying tail's later peaks rose at most 1.6 times (+4 dB) above the loudest value of the last
-    tenth of a second near this level, so what a rest takes away stays below twice tailLevel as a
-    tail: below -97 dBFS at the highest amount, 0.3 (wet gain 0.9), and -103 dBFS at the default
-    0.15.
+    A decaying tail's later peaks rose at most 1.6 times (+4 dB) above the loudest value of the tenth
+    of a second before them near this level, 1.85 times anywhere in the decay, so what a rest takes
+    away stays below twice tailLevel as a tail: below -96.8 dBFS at the highest amount, 0.3 (wet
+    gain 0.9), and -102.8 dBFS at the default 0.15 (bench/ReverbTailLevels.cpp measures these
+    figures).
 
     JUCE's reverb glides its gains and damping for 10 ms after a parameter change, one step per
     processed sample. A reverb does not rest or skip while such a glide is under way, so its gains
