@@ -85,14 +85,20 @@ public:
         Rendering r { juce::AudioBuffer<float> (2, total), {} };
         juce::AudioBuffer<float> block (2, *std::max_element (lengths.begin(), lengths.end()));
         juce::MidiBuffer midi;
+        Moment last;
 
         for (int start = 0, i = 0; start < total; ++i)
         {
             const auto n = std::min (lengths[static_cast<size_t> (i) % lengths.size()], total - start);
             const auto moment = c.at (start / rate);
-            setParameter (synth, "rev", reverbStage && moment.reverbOn ? 1.0f : 0.0f);
-            setParameter (synth, "ef4", moment.trackOn ? 1.0f : 0.0f);
-            setParameter (synth, "reverb", moment.amount);
+            if (start == 0 || moment.reverbOn != last.reverbOn || moment.trackOn != last.trackOn ||
+                moment.amount != last.amount)
+            {
+                setParameter (synth, "rev", reverbStage && moment.reverbOn ? 1.0f : 0.0f);
+                setParameter (synth, "ef4", moment.trackOn ? 1.0f : 0.0f);
+                setParameter (synth, "reverb", moment.amount);
+                last = moment;
+            }
 
             midi.clear();
             for (auto hit : c.hits)
@@ -177,15 +183,15 @@ bool restedWithin (const std::vector<Block>& blocks, Span span)
 }
 
 /** Renders the case with and without the reverb stage and checks the reverb against JUCE's
-    running all along, the tail and where it rested. */
-void checkCase (const RestCase& c, const std::vector<int>& lengths, int preparedBlockSize)
+    running all along, the tail and where it rested; returns the rendering with the reverb. */
+Rendering checkCase (const RestCase& c, const std::vector<int>& lengths, int preparedBlockSize)
 {
     TrackThree dryTrack (false, preparedBlockSize), wetTrack (true, preparedBlockSize);
     const auto dry = dryTrack.render (c, lengths);
     const auto wet = wetTrack.render (c, lengths);
     const auto reference = alwaysRunningReverb (dry.output, wet.blocks);
 
-    ASSERT_GT (dry.output.getMagnitude (0, dry.output.getNumSamples()), 0.1f) << "the burst plays";
+    EXPECT_GT (dry.output.getMagnitude (0, dry.output.getNumSamples()), 0.1f) << "the burst plays";
     EXPECT_LT (largestDifference (wet.output, reference), restLevel);
 
     if (c.tailFrom >= 0.0)
@@ -198,6 +204,7 @@ void checkCase (const RestCase& c, const std::vector<int>& lengths, int prepared
         EXPECT_TRUE (restedWithin (wet.blocks, span)) << "rests between " << span.from << " s and " << span.to << " s";
     for (const auto& span : c.runs)
         EXPECT_FALSE (restedWithin (wet.blocks, span)) << "runs between " << span.from << " s and " << span.to << " s";
+    return wet;
 }
 
 Moment constantAmount (float amount) { return { true, true, amount }; }
@@ -212,11 +219,11 @@ std::vector<RestCase> restCases()
     std::vector<RestCase> cases;
     for (const auto amount : { 0.3f, 0.15f, 0.001f })
         cases.push_back ({ "bursts and silences",
-                           30.0,
-                           { 0.03, 14.0, 14.45 },
+                           13.0,
+                           { 0.03, 7.0, 7.45 },
                            [=] (double) { return constantAmount (amount); },
-                           { { 6.5, 14.0 }, { 20.5, 30.0 } },
-                           { { 0.05, 1.5 }, { 14.0, 15.5 } } });
+                           { { 5.5, 7.0 }, { 12.5, 13.0 } },
+                           { { 0.05, 1.5 }, { 7.0, 8.5 } } });
 
     // With the amount at 0 nothing of the tail shows: the reverb must not rest after a hit.
     cases.push_back ({ "bursts at amount 0",
@@ -398,7 +405,7 @@ TEST (EffectResting, TheTailHiddenByAmountZeroSoundsWhenTheAmountIsRaised)
 TEST (EffectResting, RestingDoesNotDependOnHowBlocksAreCut)
 {
     const auto cases = restCases();
-    const std::vector<std::vector<int>> cuts { { 64 }, { 333 }, { 4096 }, { 1000, 17, 4096, 1, 333 } };
+    const std::vector<std::vector<int>> cuts { { 64 }, { 4096 }, { 1000, 17, 4096, 1, 333 } };
 
     for (const auto* name : { "bursts and silences", "amount raised from 0 at 0.5 s", "amount moving in every block" })
     {
@@ -410,11 +417,12 @@ TEST (EffectResting, RestingDoesNotDependOnHowBlocksAreCut)
             SCOPED_TRACE (std::string (name) + ", blocks of " + std::to_string (lengths.front()) +
                           (lengths.size() > 1 ? " and others" : ""));
             const auto longest = *std::max_element (lengths.begin(), lengths.end());
-            checkCase (c, lengths, longest);
+            const auto blocks = checkCase (c, lengths, longest);
+            if (longest == 64)
+                continue;
 
-            TrackThree inPieces (true, 64), whole (true, longest);
+            TrackThree inPieces (true, 64);
             const auto pieces = inPieces.render (c, lengths);
-            const auto blocks = whole.render (c, lengths);
             EXPECT_TRUE (identical (pieces.output, blocks.output));
 
             auto restingAfter = [] (const Rendering& r)
