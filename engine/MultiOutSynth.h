@@ -155,7 +155,7 @@ public:
     juce::MidiKeyboardState keyboardState;
     juce::MidiKeyboardComponent keyboardComponent;
     std::array<EffectFilter, numEffectTracks> hpfLeft, lpfLeft, hpfRight, lpfRight;
-    std::array<EffectReverb, numEffectTracks> fxReverb;
+    std::array<juce::Reverb, numEffectTracks> fxReverb;
     juce::Reverb::Parameters reverbParams;
     juce::ApplicationProperties appProperties;
     juce::AudioFormatManager formatManager;
