@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+#include <vector>
+
+namespace orvanta::settingsfile
+{
+/** One value of a settings file under its key (its name), as juce::PropertiesFile holds it. */
+struct Entry
+{
+    juce::String key, value;
+};
+
+/** The entries juce::PropertiesFile reads from a file in its plain binary form (the bytes after
+    its magic number "PROP": a count, then zero-terminated keys and values), in the file's order,
+    a key that comes again included; nothing when a key or value is not UTF-8. Takes time and
+    memory in proportion to the bytes. */
+std::optional<std::vector<Entry>> entriesOfBinary (const char* bytes, size_t size);
+
+/** The entries juce::PropertiesFile reads from a file in its XML form, given the file's text
+    once it has passed the XML text screening (which makes JUCE's parser take time in proportion
+    to it), in the file's order, a key that comes again included. */
+std::vector<Entry> entriesOfXml (const juce::String& text);
+} // namespace orvanta::settingsfile
