@@ -60,12 +60,12 @@ private:
 
 namespace orvanta::settingsfile
 {
-std::optional<std::vector<Entry>> entriesOfBinary (const char* bytes, size_t size)
+std::optional<std::vector<Entry>> entriesOfBinary (const char* bytes, size_t size, size_t atMost)
 {
     BinaryReader reader (bytes, size);
     std::vector<Entry> entries;
 
-    for (auto count = reader.readCount(); --count >= 0 && ! reader.isExhausted();)
+    for (auto count = reader.readCount(); --count >= 0 && ! reader.isExhausted() && entries.size() < atMost;)
     {
         auto key = reader.readString();
         auto value = reader.readString();

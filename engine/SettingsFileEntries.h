@@ -15,9 +15,9 @@ struct Entry
 
 /** The entries juce::PropertiesFile reads from a file in its plain binary form (the bytes after
     its magic number "PROP": a count, then zero-terminated keys and values), in the file's order,
-    a key that comes again included; nothing when a key or value is not UTF-8. Takes time and
-    memory in proportion to the bytes. */
-std::optional<std::vector<Entry>> entriesOfBinary (const char* bytes, size_t size);
+    a key that comes again included, but no more than `atMost` of them; nothing when a key or
+    value is not UTF-8. Takes time and memory in proportion to the bytes. */
+std::optional<std::vector<Entry>> entriesOfBinary (const char* bytes, size_t size, size_t atMost);
 
 /** The entries juce::PropertiesFile reads from a file in its XML form, given the file's text
     once it has passed the XML text screening (which makes JUCE's parser take time in proportion

@@ -26,19 +26,20 @@ constexpr juce::uint64 maxLookupWork = juce::uint64 (1) << 24;
 struct Cost
 {
     juce::uint64 length = 0, referenceWork = 0;
-    size_t depth = 0;
+    size_t depth = 0, elements = 0;
 
     void add (const Cost& other)
     {
         length += other.length;
         referenceWork += other.referenceWork;
         depth = juce::jmax (depth, other.depth);
+        elements += other.elements;
     }
 
     static Cost larger (const Cost& a, const Cost& b)
     {
         return { juce::jmax (a.length, b.length), juce::jmax (a.referenceWork, b.referenceWork),
-                 juce::jmax (a.depth, b.depth) };
+                 juce::jmax (a.depth, b.depth), juce::jmax (a.elements, b.elements) };
     }
 };
 
@@ -72,7 +73,7 @@ juce::XmlElement::TextFormat valueFormat() { return juce::XmlElement::TextFormat
     within it is followed by two spaces more than when it is written alone (or none, after text). */
 Cost costInFile (const WrittenMeasure& alone)
 {
-    return { 4 + alone.length + 2 * alone.lineBreaks, alone.referenceWork, alone.depth + 1 };
+    return { 4 + alone.length + 2 * alone.lineBreaks, alone.referenceWork, alone.depth + 1, alone.elements };
 }
 
 Cost costOf (const Entry& entry)
@@ -189,7 +190,7 @@ std::optional<juce::String> valueFault (const Entry& entry)
 
 std::optional<juce::String> writtenBackFault (const std::vector<Entry>& entries)
 {
-    Cost total { lengthAroundValues(), 0, 1 };
+    Cost total { lengthAroundValues(), 0, 1, 1 };
     Cost shellCosts[std::size (shellValues)];
 
     for (size_t i = 0; i < std::size (shellValues); ++i)
@@ -221,6 +222,9 @@ std::optional<juce::String> writtenBackFault (const std::vector<Entry>& entries)
 
     if (total.depth > orvanta::xmltext::maxNestingDepth)
         return juce::String ("elements nested too deeply once written back");
+
+    if (total.elements > orvanta::xmltext::maxElements)
+        return juce::String ("too many elements once written back");
 
     return {};
 }

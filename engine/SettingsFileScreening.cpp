@@ -115,8 +115,9 @@ std::optional<juce::String> fileFault (const juce::File& file)
     // looked at.
     if (startsWith (bytes, binaryMagic, sizeof (binaryMagic)))
     {
-        const auto entries = orvanta::settingsfile::entriesOfBinary (static_cast<const char*> (bytes.getData()) + 4,
-                                                                     bytes.getSize() - 4);
+        // One more value than a file may hold is enough to know it holds too many.
+        const auto entries = orvanta::settingsfile::entriesOfBinary (
+            static_cast<const char*> (bytes.getData()) + 4, bytes.getSize() - 4, orvanta::settingsfile::maxEntries + 1);
         if (! entries)
             return juce::String ("binary settings that are not UTF-8 text");
 

@@ -195,7 +195,7 @@ bool fitsWhenWrittenBack (const juce::ValueTree& root, const juce::StringArray& 
         orvanta::xmltext::measureWritten (*written, juce::XmlElement::TextFormat().singleLine(), longestOwnValue);
 
     return measure.length <= maxTextLength && measure.referenceWork <= orvanta::xmltext::maxReferenceWork &&
-           measure.depth <= orvanta::xmltext::maxNestingDepth &&
+           measure.depth <= orvanta::xmltext::maxNestingDepth && measure.elements <= orvanta::xmltext::maxElements &&
            hasSoundAttributes (juce::ValueTree::fromXml (*written));
 }
 

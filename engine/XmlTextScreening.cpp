@@ -17,6 +17,7 @@ namespace
 // nests four). juce::XmlDocument, the XmlElement and ValueTree conversions, copies and destructors
 // all recurse once per level, so an arbitrarily deep document would overflow the stack; one
 // deeper than orvanta::xmltext::maxNestingDepth is refused.
+using orvanta::xmltext::maxElements;
 using orvanta::xmltext::maxNestingDepth;
 using orvanta::xmltext::maxReferenceWork;
 
@@ -184,7 +185,7 @@ bool hasDocumentTypeDeclaration (const char* text, size_t length) noexcept
 */
 struct PlainReading
 {
-    size_t depth = 0;
+    size_t depth = 0, elements = 0;
     juce::uint64 referenceWork = 0;
 };
 
@@ -197,16 +198,16 @@ public:
     {
     }
 
-    /** The deepest nesting and the reference work of the attribute values up to the end of the
-        root element, or nothing when the text leaves the plain form. Stops early, with a depth
+    /** The deepest nesting, the number of elements and the reference work of the attribute values
+        up to the end of the root element, or nothing when the text leaves the plain form. Stops early, with a depth
         above the limit, once the limit is passed. */
     std::optional<PlainReading> read() noexcept
     {
         if (! skipSpaceAndMisc())
             return {};
 
-        size_t depth = 0, deepestSoFar = 0;
-        const auto reading = [&] { return PlainReading { deepestSoFar, work }; };
+        size_t depth = 0, deepestSoFar = 0, elements = 0;
+        const auto reading = [&] { return PlainReading { deepestSoFar, elements, work }; };
 
         for (;;)
         {
@@ -216,6 +217,7 @@ public:
                 return {};
 
             deepestSoFar = juce::jmax (deepestSoFar, depth + 1);
+            ++elements;
 
             if (deepestSoFar > maxNestingDepth)
                 return reading();
@@ -509,14 +511,17 @@ private:
     juce::uint64 work = 0;
 };
 
-// Every level that juce::XmlDocument enters starts at a "<" of the text, so their number bounds
-// the depth of any text, and mostReferenceWork bounds the work of any text; a plain text is
-// measured exactly, and only when those bounds are not enough.
+// Every element and every level that juce::XmlDocument enters starts at a "<" of the text, so
+// their number bounds the depth and the number of elements of any text, and mostReferenceWork
+// bounds the work of any text; a plain text is measured exactly, and only when those bounds are
+// not enough.
 orvanta::xmltext::Fault depthOrWorkFault (const char* text, size_t length) noexcept
 {
     using orvanta::xmltext::Fault;
 
-    const auto mayNestTooDeeply = static_cast<size_t> (std::count (text, text + length, '<')) > maxNestingDepth;
+    const auto openings = static_cast<size_t> (std::count (text, text + length, '<'));
+    const auto mayNestTooDeeply = openings > maxNestingDepth;
+    const auto mayHaveTooManyElements = openings > maxElements;
     const auto mayTakeTooLong = mostReferenceWork (text, length) > maxReferenceWork;
 
     if (! mayNestTooDeeply && ! mayTakeTooLong)
@@ -528,6 +533,8 @@ orvanta::xmltext::Fault depthOrWorkFault (const char* text, size_t length) noexc
         return mayNestTooDeeply ? Fault::nestedTooDeeply : Fault::tooManyReferences;
     if (reading->depth > maxNestingDepth)
         return Fault::nestedTooDeeply;
+    if (mayHaveTooManyElements && reading->elements > maxElements)
+        return Fault::tooManyElements;
     if (reading->referenceWork > maxReferenceWork)
         return Fault::tooManyReferences;
 
@@ -571,6 +578,7 @@ const char* describe (Fault fault) noexcept
         case Fault::instructionInsideElement: return "a processing instruction inside an element";
         case Fault::documentTypeDeclaration: return "a document type declaration";
         case Fault::nestedTooDeeply: return "elements nested too deeply";
+        case Fault::tooManyElements: return "too many elements";
     }
 
     return "unreadable";

@@ -17,11 +17,16 @@ enum class Fault
     tooManyReferences,        // the time to build attribute values grows with references times length
     instructionInsideElement, // the parser never returns from some element content holding one
     documentTypeDeclaration,  // the parser's reading of one takes time without bound, and opens files
-    nestedTooDeeply           // the parser and JUCE's tree conversions recurse once per level
+    nestedTooDeeply,          // the parser and JUCE's tree conversions recurse once per level
+    tooManyElements           // the parser takes about a microsecond for each
 };
 
 /** The deepest nesting of elements that any text may have. */
 constexpr size_t maxNestingDepth = 256;
+
+/** The most elements that any text may have: JUCE's parser builds them in a few tens of
+    milliseconds. The documents this program writes hold a few dozen. */
+constexpr size_t maxElements = 65536;
 
 /** The most reference work (see referenceWork) that any text may take, summed over its
     attribute values: JUCE's parser builds such a document in a few tens of milliseconds. */
@@ -38,8 +43,8 @@ constexpr juce::uint64 referenceWork (juce::uint64 references, juce::uint64 leng
 /** Checks `length` bytes of XML text (no terminating zero counted) before JUCE's parser reads
     them: at most `maxLength` bytes, well-formed UTF-8, no "&" without a ";" after it, reference
     work of at most maxReferenceWork, no processing instruction after the root element has begun,
-    no document type declaration, nesting of at most maxNestingDepth levels. What this program
-    writes passes. Takes time in proportion to the length. */
+    no document type declaration, nesting of at most maxNestingDepth levels, at most maxElements
+    elements. What this program writes passes. Takes time in proportion to the length. */
 Fault screen (const char* text, size_t length, size_t maxLength) noexcept;
 
 /** True when the bytes are well-formed UTF-8 (RFC 3629: shortest form, no surrogates, nothing

@@ -92,6 +92,7 @@ private:
         else if (afterLessThan && c != '?' && c != '!')
         {
             result.depth = juce::jmax (result.depth, ++depth);
+            ++result.elements;
         }
         else if (afterSlash && c == '>')
         {

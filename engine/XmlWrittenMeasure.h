@@ -14,6 +14,7 @@ struct WrittenMeasure
     juce::uint64 lineBreaks = 0;    // "\n" bytes
     juce::uint64 referenceWork = 0; // summed over the attribute values (see referenceWork)
     size_t depth = 0;               // the deepest nesting of elements
+    size_t elements = 0;
 };
 
 /** Measures `element` as juce::XmlElement::writeTo writes it with `format`, without keeping the
