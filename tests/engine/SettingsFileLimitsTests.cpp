@@ -14,6 +14,7 @@
 #include <vector>
 
 using orvanta::settingsfile::Outcome;
+using orvanta::test::largestSavedState;
 using orvanta::test::repeated;
 using orvanta::test::secondsFor;
 using orvanta::test::SettingsScreening;
@@ -135,31 +136,6 @@ const FileCase slowKinds[] {
       } },
 };
 
-/** The largest state block, as the shell stores it. */
-juce::String largestSavedState()
-{
-    juce::MemoryBlock block (orvanta::stateblock::maxTextLength + 9, true);
-    return block.toBase64Encoding();
-}
-
-/** What the shell does at quit, with each of its own values at its largest: the state, the path
-    of a state file (4096 quotes), the window's place and the input-mute switch, and a device
-    set-up of as much text and as many references as the screening leaves room for (64 KB written,
-    256 "<"), where the file holds none (JUCE's device manager writes back the one it read). */
-void saveAsTheShellAtItsLargest (const juce::File& file)
-{
-    juce::PropertiesFile settings (file, {});
-    settings.setValue ("filterState", largestSavedState());
-    settings.setValue ("lastStateFile", juce::String::repeatedString ("\"", 4096));
-    for (const auto* key : { "windowX", "windowY", "shouldMuteInput" })
-        settings.setValue (key, "-2147483648");
-    if (auto setup = settings.getXmlValue ("audioSetup"))
-        settings.setValue ("audioSetup", setup.get());
-    else
-        settings.setValue ("audioSetup", juce::String::repeatedString ("x", 64 * 1024 - 4 * 256) +
-                                             juce::String::repeatedString ("<", 256));
-    ASSERT_TRUE (settings.save());
-}
 } // namespace
 
 TEST_F (SettingsScreening, SlowKindsAreSetAsideWithinASecondOrTwo)
@@ -278,7 +254,7 @@ TEST_F (SettingsScreening, WhatTheShellWritesBackFromTheLargestAcceptedFileIsAcc
         ASSERT_EQ (screen(), Outcome::readable);
         const auto before = juce::PropertiesFile (file, {}).getValue ("notes");
 
-        saveAsTheShellAtItsLargest (file);
+        orvanta::test::saveAsTheShellAtItsLargest (file, largestSavedState());
         EXPECT_LE (file.getSize(), static_cast<juce::int64> (orvanta::settingsfile::maxSettingsLength));
         EXPECT_EQ (screen(), Outcome::readable)
             << report.str() << " (" << accepted << ", " << file.getSize() << " bytes)";

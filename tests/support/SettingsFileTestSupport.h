@@ -4,9 +4,11 @@
 // settings file in a temporary home, and the time an action takes.
 
 #include "SettingsFileScreening.h"
+#include "StateBlockReader.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <fstream>
 #include <iterator>
@@ -53,6 +55,33 @@ template <typename Action> double secondsFor (Action&& action)
     const auto start = juce::Time::getMillisecondCounterHiRes();
     action();
     return (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+}
+
+/** The largest state block, as the shell stores it. */
+inline juce::String largestSavedState()
+{
+    juce::MemoryBlock block (stateblock::maxTextLength + 9, true);
+    return block.toBase64Encoding();
+}
+
+/** What the shell does at quit, with its saved state as given and each of its other values at
+    its largest: the path of a state file (4096 quotes), the window's place and the input-mute
+    switch, and a device set-up of as much text and as many references as the screening leaves
+    room for (64 KB written, 256 "<"), where the file holds none (JUCE's device manager writes
+    back the one it read). */
+inline void saveAsTheShellAtItsLargest (const juce::File& file, const juce::String& savedState)
+{
+    juce::PropertiesFile settings (file, {});
+    settings.setValue ("filterState", savedState);
+    settings.setValue ("lastStateFile", juce::String::repeatedString ("\"", 4096));
+    for (const auto* key : { "windowX", "windowY", "shouldMuteInput" })
+        settings.setValue (key, "-2147483648");
+    if (auto setup = settings.getXmlValue ("audioSetup"))
+        settings.setValue ("audioSetup", setup.get());
+    else
+        settings.setValue ("audioSetup", juce::String::repeatedString ("x", 64 * 1024 - 4 * 256) +
+                                             juce::String::repeatedString ("<", 256));
+    ASSERT_TRUE (settings.save());
 }
 
 class SettingsScreening : public ::testing::Test
