@@ -5,6 +5,7 @@
 
 #include "SettingsFileEntries.h"
 #include "XmlTextScreening.h"
+#include "XmlWrittenMeasure.h"
 
 #include <cstring>
 
@@ -80,7 +81,7 @@ std::optional<std::vector<Entry>> entriesOfBinary (const char* bytes, size_t siz
     return entries;
 }
 
-std::vector<Entry> entriesOfXml (const juce::String& text)
+std::optional<std::vector<Entry>> entriesOfXml (const juce::String& text)
 {
     std::vector<Entry> entries;
     const auto document = juce::parseXMLIfTagMatches (text, "PROPERTIES");
@@ -98,6 +99,10 @@ std::vector<Entry> entriesOfXml (const juce::String& text)
             continue;
 
         const auto* child = element->getFirstChildElement();
+
+        if (child != nullptr && ! orvanta::xmltext::canBeWrittenOnOneLine (*child))
+            return {};
+
         entries.push_back ({ key, child != nullptr
                                       ? child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
                                       : element->getStringAttribute ("val") });

@@ -21,6 +21,8 @@ std::optional<std::vector<Entry>> entriesOfBinary (const char* bytes, size_t siz
 
 /** The entries juce::PropertiesFile reads from a file in its XML form, given the file's text
     once it has passed the XML text screening (which makes JUCE's parser take time in proportion
-    to it), in the file's order, a key that comes again included. */
-std::vector<Entry> entriesOfXml (const juce::String& text);
+    to it), in the file's order, a key that comes again included; nothing when JUCE could not read
+    a value (it writes the element a value holds on one line, which its writer fails to do for
+    some elements: see canBeWrittenOnOneLine). */
+std::optional<std::vector<Entry>> entriesOfXml (const juce::String& text);
 } // namespace orvanta::settingsfile

@@ -185,6 +185,12 @@ std::optional<juce::String> valueFault (const Entry& entry)
     if (fault != orvanta::xmltext::Fault::none)
         return "the value \"" + entry.key + "\" holding " + orvanta::xmltext::describe (fault);
 
+    // JUCE writes a value that parses as an element into the file as that element, and reads it
+    // from there by writing it on one line (as its device manager writes its set-up).
+    if (const auto element = juce::parseXML (entry.value);
+        element != nullptr && ! orvanta::xmltext::canBeWrittenOnOneLine (*element))
+        return "the value \"" + entry.key + "\" holding an element that JUCE cannot write on one line";
+
     return {};
 }
 

@@ -25,7 +25,8 @@ constexpr size_t maxEntries = 1000;
     writes every value back, escaping quotes and every character outside ASCII, indenting every
     level. So: at most maxEntries values, whose keys JUCE can look up in a few tens of
     milliseconds; a saved state whose stated size its characters fill; every value that begins
-    with markup passes the XML text screening; and the file as JUCE writes it back is at most
+    with markup passes the XML text screening, and JUCE can write it on one line once it has
+    parsed it; and the file as JUCE writes it back is at most
     maxSettingsLength long and passes the XML text screening too. What the program writes passes,
     and so does whatever it writes from a file that passes. */
 std::optional<juce::String> entriesFault (const std::vector<Entry>& entries);

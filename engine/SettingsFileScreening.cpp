@@ -150,8 +150,11 @@ std::optional<juce::String> fileFault (const juce::File& file)
         return fault;
 
     // The text has passed the screening, so JUCE's parser reads it in time in proportion to it.
-    return orvanta::settingsfile::entriesFault (
-        orvanta::settingsfile::entriesOfXml (juce::String::fromUTF8 (text, static_cast<int> (length))));
+    const auto entries = orvanta::settingsfile::entriesOfXml (juce::String::fromUTF8 (text, static_cast<int> (length)));
+    if (! entries)
+        return juce::String ("a value that JUCE cannot write on one line");
+
+    return orvanta::settingsfile::entriesFault (*entries);
 }
 } // namespace
 

@@ -10,6 +10,8 @@
 #include "XmlWrittenMeasure.h"
 #include "XmlTextScreening.h"
 
+#include <vector>
+
 namespace
 {
 class MeasuringStream final : public juce::OutputStream
@@ -139,5 +141,41 @@ WrittenMeasure measureWritten (const juce::XmlElement& element, const juce::XmlE
     MeasuringStream stream (shortestValue);
     element.writeTo (stream, format);
     return stream.measure();
+}
+
+bool canBeWrittenOnOneLine (const juce::XmlElement& element)
+{
+    std::vector<const juce::XmlElement*> pending { &element };
+
+    while (! pending.empty())
+    {
+        const auto* parent = pending.back();
+        pending.pop_back();
+        bool followsText = false;
+
+        for (const auto* child : parent->getChildIterator())
+        {
+            if (child->isTextElement())
+            {
+                followsText = true;
+                continue;
+            }
+
+            if (followsText)
+            {
+                if (child->getNumAttributes() > 1)
+                    return false;
+
+                for (const auto* grandChild : child->getChildIterator())
+                    if (! grandChild->isTextElement())
+                        return false;
+            }
+
+            pending.push_back (child);
+            followsText = false;
+        }
+    }
+
+    return true;
 }
 } // namespace orvanta::xmltext

@@ -27,4 +27,11 @@ struct WrittenMeasure
     number, a name) is counted at its largest. */
 WrittenMeasure measureWritten (const juce::XmlElement& element, const juce::XmlElement::TextFormat& format,
                                size_t shortestValue = 0);
+/** False when juce::XmlElement's writer would fail to write `element` on one line (as
+    juce::PropertiesFile writes a value it reads from an element, and JUCE's device manager its
+    set-up): it writes an element that follows text as though the text were indented, and ends a
+    line there (a null pointer in the one-line form) before a child element, after the last one,
+    and before an attribute once the attributes before it are longer than its line length. So an
+    element that follows text may hold neither elements nor more than one attribute. */
+bool canBeWrittenOnOneLine (const juce::XmlElement& element);
 } // namespace orvanta::xmltext

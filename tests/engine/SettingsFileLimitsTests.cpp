@@ -261,3 +261,45 @@ TEST_F (SettingsScreening, WhatTheShellWritesBackFromTheLargestAcceptedFileIsAcc
         EXPECT_EQ (juce::PropertiesFile (file, {}).getValue ("notes"), before);
     }
 }
+
+// JUCE reads a value held as an element by writing that element on one line, and writes the
+// device set-up it read on one line when it saves; its writer ends the program on an element that
+// follows text and holds an element. Such a value, in either form, is set aside before JUCE
+// reads it; one that JUCE writes on one line is read.
+TEST_F (SettingsScreening, ValuesThatJuceCannotWriteOnOneLineAreSetAside)
+{
+    const std::string cannot = "<DEVICESETUP>text<MIDIINPUT><x/></MIDIINPUT></DEVICESETUP>";
+    const std::string can = "<DEVICESETUP>text<MIDIINPUT name=\"m\">more text</MIDIINPUT></DEVICESETUP>";
+
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        Outcome outcome;
+    } cases[] {
+        { "held as an element", settingsWith (valueElement ("audioSetup", cannot)), Outcome::setAside },
+        { "held as text", settingsWith (value ("audioSetup", escaped (cannot))), Outcome::setAside },
+        { "in JUCE's binary form", binaryWith ({ { "audioSetup", cannot } }), Outcome::setAside },
+        { "one JUCE writes, held as an element", settingsWith (valueElement ("audioSetup", can)), Outcome::readable },
+        { "one JUCE writes, held as text", settingsWith (value ("audioSetup", escaped (can))), Outcome::readable },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        fileWith (c.bytes);
+        EXPECT_EQ (screen(), c.outcome);
+
+        if (c.outcome == Outcome::readable)
+        {
+            juce::PropertiesFile settings (file, {});
+            const auto setup = settings.getXmlValue ("audioSetup");
+            ASSERT_NE (setup, nullptr);
+            settings.setValue ("audioSetup", setup.get());
+            EXPECT_TRUE (settings.save());
+            EXPECT_EQ (screen(), Outcome::readable);
+        }
+
+        beside (".damaged").deleteFile();
+    }
+}
