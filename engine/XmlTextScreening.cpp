@@ -198,9 +198,9 @@ public:
     {
     }
 
-    /** The deepest nesting, the number of elements and the reference work of the attribute values
-        up to the end of the root element, or nothing when the text leaves the plain form. Stops early, with a depth
-        above the limit, once the limit is passed. */
+    /** The deepest nesting, the number of elements and the reference work of the attribute
+        values up to the end of the root element, or nothing when the text leaves the plain form.
+        Stops early, with a depth above the limit, once the limit is passed. */
     std::optional<PlainReading> read() noexcept
     {
         if (! skipSpaceAndMisc())
@@ -515,7 +515,7 @@ private:
 // their number bounds the depth and the number of elements of any text, and mostReferenceWork
 // bounds the work of any text; a plain text is measured exactly, and only when those bounds are
 // not enough.
-orvanta::xmltext::Fault depthOrWorkFault (const char* text, size_t length) noexcept
+orvanta::xmltext::Fault structureFault (const char* text, size_t length) noexcept
 {
     using orvanta::xmltext::Fault;
 
@@ -558,7 +558,7 @@ Fault screen (const char* text, size_t length, size_t maxLength) noexcept
     if (hasDocumentTypeDeclaration (text, length))
         return Fault::documentTypeDeclaration;
 
-    return depthOrWorkFault (text, length);
+    return structureFault (text, length);
 }
 
 bool isWellFormedUtf8 (const char* text, size_t length) noexcept
