@@ -14,6 +14,7 @@
 #include <vector>
 
 using orvanta::settingsfile::Outcome;
+using orvanta::test::generousSeconds;
 using orvanta::test::largestSavedState;
 using orvanta::test::repeated;
 using orvanta::test::secondsFor;
@@ -23,9 +24,6 @@ using orvanta::test::value;
 
 namespace
 {
-// Generous: each of these takes a few tens of milliseconds on an idle machine.
-constexpr double generousSeconds = 2.0;
-
 std::string manyValues (size_t count, const std::string& keyStart = "key")
 {
     std::string values;

@@ -12,9 +12,6 @@ using namespace orvanta::test;
 
 namespace
 {
-// Generous: each of these takes a few tens of milliseconds on an idle machine.
-constexpr double generousSeconds = 2.0;
-
 class StateLimits : public FreshProcessor
 {
 protected:

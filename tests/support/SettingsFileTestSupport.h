@@ -49,6 +49,27 @@ inline std::string value (const std::string& name, const std::string& text)
     return "  <VALUE name=\"" + name + "\" val=\"" + text + "\"/>\n";
 }
 
+// Sanitizer builds check every copy and comparison of text, which makes reading a large file
+// tens of times slower; there a time bound only catches slowness that grows with the square of a
+// count (minutes, not seconds).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ORVANTA_SANITIZED_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ORVANTA_SANITIZED_BUILD 1
+#endif
+#endif
+
+#ifdef ORVANTA_SANITIZED_BUILD
+inline constexpr double sanitizerSlowdown = 30.0;
+#else
+inline constexpr double sanitizerSlowdown = 1.0;
+#endif
+
+/** Generous: reading, screening or writing back any file or state within the limits takes a few
+    tens of milliseconds on an idle machine. */
+inline constexpr double generousSeconds = 2.0 * sanitizerSlowdown;
+
 /** Seconds that `action` takes. */
 template <typename Action> double secondsFor (Action&& action)
 {
