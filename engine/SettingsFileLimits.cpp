@@ -8,6 +8,7 @@
 #include "XmlWrittenMeasure.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -114,33 +115,38 @@ juce::uint64 longestSavedState()
 // A path as long as the system allows, each byte escaped at its longest ("&quot;"); a device
 // set-up as no machine's devices and enabled MIDI inputs come near; numbers and a switch.
 constexpr juce::uint64 longestPath = 4096;
+constexpr size_t shellValueCount = 6;
 
-const ShellValue shellValues[] {
-    { "filterState", 0, 0 }, // longestSavedState()
-    { "audioSetup", 64 * 1024, 256 },
-    { "lastStateFile", 6 * longestPath, longestPath },
-    { "shouldMuteInput", 16, 0 },
-    { "windowX", 16, 0 },
-    { "windowY", 16, 0 },
-};
+const std::array<ShellValue, shellValueCount>& shellValues()
+{
+    static const std::array<ShellValue, shellValueCount> values { {
+        { "filterState", longestSavedState(), 0 },
+        { "audioSetup", 64 * 1024, 256 },
+        { "lastStateFile", 6 * longestPath, longestPath },
+        { "shouldMuteInput", 16, 0 },
+        { "windowX", 16, 0 },
+        { "windowY", 16, 0 },
+    } };
+
+    return values;
+}
 
 Cost largestWritten (const ShellValue& value)
 {
-    const auto longest = juce::String (value.key) == "filterState" ? longestSavedState() : value.longest;
-
     auto cost = costOf ({ value.key, {} });
-    cost.length += longest;
-    cost.referenceWork += orvanta::xmltext::referenceWork (value.references, longest);
+    cost.length += value.longest;
+    cost.referenceWork += orvanta::xmltext::referenceWork (value.references, value.longest);
     return cost;
 }
 
-const ShellValue* shellValueOf (const juce::String& key)
+/** The place of a key among the shell's values, or nothing. */
+std::optional<size_t> shellValueIndex (const juce::String& key)
 {
-    for (const auto& value : shellValues)
-        if (key == value.key)
-            return &value;
+    for (size_t i = 0; i < shellValues().size(); ++i)
+        if (key == shellValues()[i].key)
+            return i;
 
-    return nullptr;
+    return {};
 }
 
 //==================================================================================================
@@ -152,7 +158,7 @@ std::optional<juce::String> countFault (const std::vector<Entry>& entries)
     for (const auto& entry : entries)
         lookupWork += index++ * (entry.key.getNumBytesAsUTF8() + 1);
 
-    for (const auto& value : shellValues)
+    for (const auto& value : shellValues())
     {
         lookupWork += index++ * (std::strlen (value.key) + 1);
 
@@ -197,19 +203,18 @@ std::optional<juce::String> valueFault (const Entry& entry)
 std::optional<juce::String> writtenBackFault (const std::vector<Entry>& entries)
 {
     Cost total { lengthAroundValues(), 0, 1, 1 };
-    Cost shellCosts[std::size (shellValues)];
+    std::array<Cost, shellValueCount> shellCosts;
 
-    for (size_t i = 0; i < std::size (shellValues); ++i)
-        shellCosts[i] = largestWritten (shellValues[i]);
+    for (size_t i = 0; i < shellCosts.size(); ++i)
+        shellCosts[i] = largestWritten (shellValues()[i]);
 
     for (const auto& entry : entries)
     {
         const auto cost = costOf (entry);
 
-        if (const auto* shellValue = shellValueOf (entry.key))
+        if (const auto index = shellValueIndex (entry.key))
         {
-            auto& counted = shellCosts[static_cast<size_t> (shellValue - shellValues)];
-            counted = Cost::larger (counted, cost);
+            shellCosts[*index] = Cost::larger (shellCosts[*index], cost);
         }
         else
         {
