@@ -11,7 +11,8 @@ if(ORVANTA_BUILD_APP)
         ${CMAKE_CURRENT_LIST_DIR}/RunScriptStopTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/RunScriptServerTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/RunScriptSignalTests.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/PeriodChangeTests.cpp)
+        ${CMAKE_CURRENT_LIST_DIR}/PeriodChangeTests.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/SlowSettingsTests.cpp)
     target_include_directories(e2e_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
     target_compile_definitions(e2e_tests PRIVATE
         ORVANTA_STANDALONE_PATH="$<TARGET_FILE:OrvantaTrial_Standalone>"
@@ -37,4 +38,6 @@ if(ORVANTA_BUILD_APP)
     orvanta_register_e2e(e2e_run "RunScript.*:RunScriptStop.*:*RunScriptInPipeline.*:RunScriptServers.*:*RunScriptWithNameInTheWay.*")
     orvanta_register_e2e(e2e_run_signals "*RunScriptSignals.*:RunScriptStartUp.*")
     orvanta_register_e2e(e2e_period "PeriodChange.*")
+    orvanta_register_e2e(e2e_slow_settings "Kinds/SlowSettings.*")
+    orvanta_register_e2e(e2e_state_round_trip "States/StateRoundTrip.*")
 endif()
