@@ -2,6 +2,9 @@
 # own JACK server and the real program with a temporary HOME, and drives it with xdotool.
 if(ORVANTA_BUILD_APP)
     orvanta_add_test_program(e2e_tests
+        ${CMAKE_CURRENT_LIST_DIR}/ChildProcess.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/MachineWideLock.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/PrivateJackServer.cpp
         ${CMAKE_CURRENT_LIST_DIR}/ShellSession.cpp
         ${CMAKE_CURRENT_LIST_DIR}/StandaloneStateTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/QuitSignalTests.cpp

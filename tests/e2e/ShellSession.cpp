@@ -1,19 +1,17 @@
 #include "ShellSession.h"
 
+#include "TemporaryFolder.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <stdexcept>
-
-extern char** environ;
 
 namespace orvanta::e2e
 {
@@ -44,63 +42,14 @@ constexpr int recordingSeconds = 5;
 
 const char* const programOutputs[] { "Orvanta Trial:out_1", "Orvanta Trial:out_2" };
 
+// The JACK server that scripts/run is told the program would use: a name that no server has, so
+// that the script starts one of its own even where a user's "default" server runs.
+const char* const absentJackServer = "orvanta-e2e-none";
+
 constexpr double startSeconds = 30.0;
 constexpr double stepSeconds = 15.0;
 constexpr double retrySeconds = 5.0;
 constexpr int clickAttempts = 3;
-
-std::vector<std::string> environmentWith (const std::map<std::string, const char*>& changes)
-{
-    std::vector<std::string> result;
-
-    for (auto** entry = environ; *entry != nullptr; ++entry)
-    {
-        const std::string text (*entry);
-        if (changes.count (text.substr (0, text.find ('='))) == 0)
-            result.push_back (text);
-    }
-
-    for (const auto& [name, value] : changes)
-        if (value != nullptr)
-            result.push_back (name + "=" + value);
-
-    return result;
-}
-
-std::vector<char*> pointersTo (std::vector<std::string>& strings)
-{
-    std::vector<char*> pointers;
-    for (auto& s : strings)
-        pointers.push_back (s.data());
-    pointers.push_back (nullptr);
-    return pointers;
-}
-
-int spawn (const std::vector<std::string>& args, const std::map<std::string, const char*>& environment, int stdoutFd,
-           int stderrFd, int descriptorForFd3)
-{
-    auto argStrings = args;
-    auto envStrings = environmentWith (environment);
-    auto argv = pointersTo (argStrings);
-    auto envp = pointersTo (envStrings);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_addopen (&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2 (&actions, stdoutFd, 1);
-    posix_spawn_file_actions_adddup2 (&actions, stderrFd, 2);
-    if (descriptorForFd3 != -1)
-        posix_spawn_file_actions_adddup2 (&actions, descriptorForFd3, 3);
-
-    pid_t pid = -1;
-    const auto result = posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy (&actions);
-
-    if (result != 0)
-        throw std::runtime_error ("cannot start " + args[0]);
-
-    return pid;
-}
 
 /** Reads a pipe to its end, for at most `seconds`. */
 std::string readAll (int fd, double seconds)
@@ -127,81 +76,20 @@ std::string readAll (int fd, double seconds)
 
     return text;
 }
-
-std::string uniqueName()
-{
-    static std::atomic<int> counter { 0 };
-    return "orvanta-e2e-" + std::to_string (::getpid()) + "-" + std::to_string (++counter);
-}
 } // namespace
 
 //==================================================================================================
-ChildProcess::ChildProcess (const std::vector<std::string>& args, const std::map<std::string, const char*>& environment,
-                            const juce::File& log, int descriptorForFd3)
-{
-    const auto logFd = ::open (log.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (logFd < 0)
-        throw std::runtime_error ("cannot open " + log.getFullPathName().toStdString());
-
-    try
-    {
-        pid = spawn (args, environment, logFd, logFd, descriptorForFd3);
-    }
-    catch (...)
-    {
-        ::close (logFd);
-        throw;
-    }
-
-    ::close (logFd);
-}
-
-ChildProcess::~ChildProcess() { stop(); }
-
-bool ChildProcess::isRunning()
-{
-    if (finished)
-        return false;
-
-    if (::waitpid (pid, &status, WNOHANG) == pid)
-        finished = true;
-
-    return ! finished;
-}
-
-void ChildProcess::signal (int signalNumber)
-{
-    if (isRunning())
-        ::kill (pid, signalNumber);
-}
-
-bool ChildProcess::waitForExit (double seconds)
-{
-    return ShellSession::waitUntil (seconds, [this] { return ! isRunning(); });
-}
-
-void ChildProcess::stop()
-{
-    if (! isRunning())
-        return;
-
-    ::kill (pid, SIGTERM);
-
-    if (! waitForExit (5.0))
-    {
-        ::kill (pid, SIGKILL);
-        ::waitpid (pid, &status, 0);
-        finished = true;
-    }
-}
-
-//==================================================================================================
 ShellSession::ShellSession()
-    : workFolder (
-          juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("orvanta-e2e", "", false))
+    : workFolder (orvanta::test::createTemporaryFolder ("orvanta-e2e"))
     , homeFolder (workFolder.getChildFile ("home"))
-    , jackServer (uniqueName())
 {
+    // A session that does not come up leaves nothing behind (the members end their processes).
+    bool started = false;
+    const juce::ScopeGuard removeFolderUnlessStarted { [&]
+                                                       {
+                                                           if (! started)
+                                                               workFolder.deleteRecursively();
+                                                       } };
     homeFolder.createDirectory();
 
     // A display of its own. Not display 0: a JUCE program without DISPLAY (any test program
@@ -236,17 +124,9 @@ ShellSession::ShellSession()
         throw std::runtime_error ("Xvfb did not start");
 
     // A JACK server of its own, which the program opens for want of a sound card.
-    jack = std::make_unique<ChildProcess> (
-        std::vector<std::string> { "jackd", "--no-realtime", "-d", "dummy", "-r", "44100", "-p", "512" },
-        std::map<std::string, const char*> { { "JACK_DEFAULT_SERVER", jackServer.c_str() },
-                                             { "JACK_NO_AUDIO_RESERVATION", "1" } },
-        workFolder.getChildFile ("jack.log"));
-
-    const auto waitLog = workFolder.getChildFile ("jack_wait.log");
-    ChildProcess waitForJack ({ "jack_wait", "--wait", "--timeout", "20", "--server", jackServer }, {}, waitLog);
-    if (! waitForJack.waitForExit (startSeconds) || waitForJack.exitStatus() != 0)
-        throw std::runtime_error ("the JACK server did not start: " + waitLog.loadFileAsString().toStdString() +
-                                  workFolder.getChildFile ("jack.log").loadFileAsString().toStdString());
+    jack = std::make_unique<PrivateJackServer> (workFolder);
+    jackServer = jack->name();
+    started = true;
 }
 
 ShellSession::~ShellSession()
@@ -312,7 +192,7 @@ void ShellSession::startThroughRunScript()
                                              { "XDG_CONFIG_HOME", config.c_str() },
                                              { "DISPLAY", display.c_str() },
                                              { "ORVANTA_APP", programPath },
-                                             { "JACK_DEFAULT_SERVER", nullptr } },
+                                             { "JACK_DEFAULT_SERVER", absentJackServer } },
         workFolder.getChildFile ("program.log"));
 
     waitForMainWindow();
@@ -527,7 +407,7 @@ std::string ShellSession::runTool (const std::vector<std::string>& args) const
 
     try
     {
-        pid = spawn (args, { { "DISPLAY", display.c_str() }, { "JACK_NO_START_SERVER", "1" } }, output[1], devNull, -1);
+        pid = startProcess (args, { { "DISPLAY", display.c_str() } }, output[1], devNull);
     }
     catch (...)
     {

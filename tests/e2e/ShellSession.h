@@ -3,8 +3,16 @@
 // One run of the real standalone program as a user meets it: its own virtual display (Xvfb), its
 // own JACK server and its own temporary HOME, driven through the window with xdotool.
 //
+// Sessions of test programs that run at the same time share nothing: each has a folder of its own
+// (created atomically) with the HOME, the logs and the recordings in it; a display number that
+// Xvfb's lock gave it alone; and a JACK server under a name that a machine-wide lock gives it alone
+// (PrivateJackServer.h). Every process a session starts ends with it, or with the test program.
+//
 // The program and scripts/run are the ones of this build; ORVANTA_E2E_PROGRAM and
 // ORVANTA_E2E_RUN_SCRIPT name others instead (to measure another build with the same tests).
+
+#include "ChildProcess.h"
+#include "PrivateJackServer.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
@@ -17,31 +25,6 @@
 
 namespace orvanta::e2e
 {
-/** A child process started with posix_spawn; its output goes to a log file. */
-class ChildProcess
-{
-public:
-    /** Starts `args` with the current environment plus `environment` (a value of nullptr
-        removes a variable). `descriptorForFd3`, when not -1, becomes the child's fd 3. */
-    ChildProcess (const std::vector<std::string>& args, const std::map<std::string, const char*>& environment,
-                  const juce::File& log, int descriptorForFd3 = -1);
-    ~ChildProcess();
-
-    bool isRunning();
-    /** Sends the signal, if the process is still running. */
-    void signal (int signalNumber);
-    /** Waits for the process to end; false on timeout. */
-    bool waitForExit (double seconds);
-    int exitStatus() const { return status; }
-    /** SIGTERM, then SIGKILL if it does not end within a few seconds. */
-    void stop();
-
-private:
-    int pid = -1;
-    int status = -1;
-    bool finished = false;
-};
-
 struct Geometry
 {
     int x = 0, y = 0, width = 0, height = 0;
@@ -68,8 +51,9 @@ public:
 
     /** Starts the program and waits until its main window is visible. */
     void startProgram();
-    /** Starts the program through scripts/run (with no JACK server named, so the script chooses;
-        the script is the process that signals reach), and waits for the main window. */
+    /** Starts the program through scripts/run (naming a JACK server that does not run, so the
+        script chooses; the script is the process that signals reach), and waits for the main
+        window. */
     void startThroughRunScript();
     /** Clicks the close button of the main window's title bar and waits for the program to end;
         true when it ended normally. */
@@ -125,7 +109,9 @@ private:
 
     juce::File workFolder, homeFolder;
     std::string display, jackServer;
-    std::unique_ptr<ChildProcess> xvfb, jack, program;
+    std::unique_ptr<ChildProcess> xvfb;
+    std::unique_ptr<PrivateJackServer> jack;
+    std::unique_ptr<ChildProcess> program;
     std::string mainWindow;
 };
 } // namespace orvanta::e2e
