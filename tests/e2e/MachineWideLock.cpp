@@ -36,7 +36,7 @@ std::unique_ptr<MachineWideLock> MachineWideLock::tryToTake (const std::string& 
 {
     // The file stays when the lock is released: removing it would let a process that opened it
     // just before lock a file that no longer has a name, beside one that holds the new file.
-    const auto path = lockFolder() + "/" + name;
+    const auto path = pathOf (name);
     const auto descriptor = ::open (path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (descriptor < 0)
         throw std::runtime_error ("cannot open " + path + ": " + std::strerror (errno));
@@ -71,6 +71,8 @@ std::unique_ptr<MachineWideLock> MachineWideLock::take (const std::string& name,
         juce::Thread::sleep (20);
     }
 }
+
+std::string MachineWideLock::pathOf (const std::string& name) { return lockFolder() + "/" + name; }
 
 MachineWideLock::~MachineWideLock() { ::close (fd); }
 } // namespace orvanta::e2e

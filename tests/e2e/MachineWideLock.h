@@ -20,6 +20,9 @@ public:
     /** Waits until the lock is free and takes it; throws when `seconds` pass first. */
     static std::unique_ptr<MachineWideLock> take (const std::string& name, double seconds);
 
+    /** The lock's file. */
+    static std::string pathOf (const std::string& name);
+
     ~MachineWideLock();
     MachineWideLock (const MachineWideLock&) = delete;
     MachineWideLock& operator= (const MachineWideLock&) = delete;

@@ -68,6 +68,8 @@ std::string outputWithin (const std::vector<std::string>& args, double seconds)
 }
 } // namespace
 
+std::string privateJackServerLockName (const std::string& name) { return "jack-" + name + ".lock"; }
+
 JackServerState jackServerState (const std::string& name)
 {
     // jack_wait waits for ever on a server that exists but does not run (stopped or hung).
@@ -137,7 +139,7 @@ PrivateJackServer::PrivateJackServer (const juce::File& folder)
         for (int n = 1; n <= privateJackServerCount; ++n)
         {
             const auto name = "orvanta-e2e-" + std::to_string (n);
-            auto lock = MachineWideLock::tryToTake ("jack-" + name + ".lock");
+            auto lock = MachineWideLock::tryToTake (privateJackServerLockName (name));
             if (lock == nullptr)
                 continue;
 

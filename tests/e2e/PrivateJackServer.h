@@ -34,6 +34,9 @@ enum class JackServerState
     notAnswering // a server of that name exists but did not answer within a few seconds
 };
 
+/** The lock that a test holds while its server runs under `name` (one of the fixed set). */
+std::string privateJackServerLockName (const std::string& name);
+
 /** Asks the named JACK server whether it answers (jack_wait --check), within a few seconds; none is
     started to answer. */
 JackServerState jackServerState (const std::string& name);

@@ -48,6 +48,8 @@ public:
 
     juce::File processorSettingsFile() const;
     const std::string& jackServerName() const { return jackServer; }
+    /** The session's display (":<number>"). */
+    const std::string& displayName() const { return display; }
 
     /** Starts the program and waits until its main window is visible. */
     void startProgram();
