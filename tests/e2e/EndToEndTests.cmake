@@ -3,6 +3,7 @@
 if(ORVANTA_BUILD_APP)
     orvanta_add_test_program(e2e_tests
         ${CMAKE_CURRENT_LIST_DIR}/ChildProcess.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/JackClientLocks.cpp
         ${CMAKE_CURRENT_LIST_DIR}/MachineWideLock.cpp
         ${CMAKE_CURRENT_LIST_DIR}/PrivateJackServer.cpp
         ${CMAKE_CURRENT_LIST_DIR}/ShellSession.cpp
@@ -23,11 +24,13 @@ if(ORVANTA_BUILD_APP)
     #
     # Entries run in parallel with any number of others (ctest -j N), and other test runs on the
     # machine may run at the same time. A test starts what it needs through ShellSession (or its
-    # parts: createTemporaryFolder, ChildProcess, PrivateJackServer, startJackServer) and never
-    # uses a fixed path, display number or JACK server name: its folder is created atomically, its
-    # display is one that Xvfb's lock gave it, and its JACK servers have names that a machine-wide
-    # lock gives it alone. At most four of the tests' JACK servers run on the machine at once
-    # (JACK's registry holds eight); a test waits for a free one.
+    # parts: createTemporaryFolder, ChildProcess, PrivateJackServer, startJackServer,
+    # JackClientLocks) and never uses a fixed path, display number or JACK server name: its folder
+    # is created atomically, its display is one that Xvfb's lock gave it, its JACK servers have
+    # names that a machine-wide lock gives it alone, and JACK clients of fixed names (the
+    # program's, JACK's tools') open and close only under their names' locks. At most four of the
+    # tests' JACK servers run on the machine at once (JACK's registry holds eight); a test waits
+    # for a free one.
     function(orvanta_register_e2e name filter)
         orvanta_register_test(${name} COMMAND e2e_tests --gtest_filter=${filter} LABELS "e2e")
         set_tests_properties(${name} PROPERTIES TIMEOUT 600)

@@ -73,7 +73,10 @@ std::string privateJackServerLockName (const std::string& name) { return "jack-"
 JackServerState jackServerState (const std::string& name)
 {
     // jack_wait waits for ever on a server that exists but does not run (stopped or hung).
-    const auto answer = juce::String (outputWithin ({ "jack_wait", "--check", "--server", name }, checkSeconds)).trim();
+    const auto answer =
+        juce::String (
+            outputWithin ({ "jack_wait", "--check", "--server", name, "--name", name + "-check" }, checkSeconds))
+            .trim();
 
     if (answer == "running")
         return JackServerState::answers;

@@ -38,7 +38,8 @@ enum class JackServerState
 std::string privateJackServerLockName (const std::string& name);
 
 /** Asks the named JACK server whether it answers (jack_wait --check), within a few seconds; none is
-    started to answer. */
+    started to answer. The asking client is named after the server ("<name>-check"), so that it
+    never meets the client of a test that asks another server (JackClientLocks.h). */
 JackServerState jackServerState (const std::string& name);
 
 /** Starts a JACK server (dummy driver, 44100 Hz, periods of 512 frames, no real-time scheduling)

@@ -1,5 +1,6 @@
 #include "ShellSession.h"
 
+#include "JackClientLocks.h"
 #include "TemporaryFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -131,7 +132,19 @@ ShellSession::ShellSession()
 
 ShellSession::~ShellSession()
 {
+    if (program != nullptr && program->isRunning())
+    {
+        try
+        {
+            holdProgramClients();
+        }
+        catch (...)
+        {
+            // The program is ended all the same; at worst another test's program fails to open.
+        }
+    }
     program.reset();
+    programClients.reset();
     jack.reset();
     xvfb.reset();
     workFolder.deleteRecursively();
@@ -171,6 +184,7 @@ juce::File ShellSession::processorSettingsFile() const
 
 void ShellSession::startProgram()
 {
+    holdProgramClients();
     const auto config = homeFolder.getChildFile (".config").getFullPathName().toStdString();
     program = std::make_unique<ChildProcess> (
         std::vector<std::string> { programPath },
@@ -181,10 +195,13 @@ void ShellSession::startProgram()
         workFolder.getChildFile ("program.log"));
 
     waitForMainWindow();
+    // The program opened its JACK clients before it showed its window.
+    programClients.reset();
 }
 
 void ShellSession::startThroughRunScript()
 {
+    holdProgramClients();
     const auto config = homeFolder.getChildFile (".config").getFullPathName().toStdString();
     program = std::make_unique<ChildProcess> (
         std::vector<std::string> { runScriptPath },
@@ -196,6 +213,8 @@ void ShellSession::startThroughRunScript()
         workFolder.getChildFile ("program.log"));
 
     waitForMainWindow();
+    // The program opened its JACK clients before it showed its window.
+    programClients.reset();
 }
 
 void ShellSession::waitForMainWindow()
@@ -206,8 +225,24 @@ void ShellSession::waitForMainWindow()
 
 juce::String ShellSession::programOutput() const { return workFolder.getChildFile ("program.log").loadFileAsString(); }
 
+void ShellSession::holdProgramClients()
+{
+    if (programClients == nullptr)
+        programClients = std::make_unique<JackClientLocks> (programJackClients());
+}
+
+void ShellSession::releaseProgramClientsOnceEnded()
+{
+    if (program == nullptr || ! program->isRunning())
+        programClients.reset();
+}
+
 bool ShellSession::quitWithCloseButton()
 {
+    // The program closes its JACK clients as it quits.
+    holdProgramClients();
+    const juce::ScopeGuard release { [this] { releaseProgramClientsOnceEnded(); } };
+
     // Now and then a click right after the window has appeared goes unnoticed; a user would click
     // again, and so does this (a second click while the program quits does no harm).
     for (int attempt = 0; attempt < clickAttempts; ++attempt)
@@ -228,6 +263,8 @@ bool ShellSession::quitWithCloseButton()
 
 bool ShellSession::stopWithSignal (int signalNumber)
 {
+    holdProgramClients();
+    const juce::ScopeGuard release { [this] { releaseProgramClientsOnceEnded(); } };
     program->signal (signalNumber);
 
     if (! program->waitForExit (startSeconds))
@@ -237,17 +274,24 @@ bool ShellSession::stopWithSignal (int signalNumber)
     return WIFEXITED (status) && WEXITSTATUS (status) == 0;
 }
 
-void ShellSession::sendSignal (int signalNumber) { program->signal (signalNumber); }
+void ShellSession::sendSignal (int signalNumber)
+{
+    // Held until the program is seen to have ended (killWith, the destructor).
+    holdProgramClients();
+    program->signal (signalNumber);
+}
 
 void ShellSession::killWith (int signalNumber)
 {
+    holdProgramClients();
     program->signal (signalNumber);
     program->waitForExit (startSeconds);
+    releaseProgramClientsOnceEnded();
 }
 
 bool ShellSession::jackServerAnswers (const std::string& server) const
 {
-    return juce::String (runTool ({ "jack_wait", "--check", "--server", server })).trim() == "running";
+    return jackServerState (server) == JackServerState::answers;
 }
 
 float ShellSession::peakWhilePlayingAPad (const std::string& server)
@@ -264,6 +308,8 @@ float ShellSession::peakWhilePlayingAPad (const std::string& server)
 juce::AudioBuffer<float> ShellSession::recordWhile (const std::string& server, int seconds,
                                                     const std::function<void()>& action)
 {
+    // The recorder opens and closes its client while it runs.
+    const JackClientLocks recorderClient ({ jackClientOfTool ("jack_rec") });
     const auto recording = workFolder.getChildFile ("recording.wav");
     recording.deleteFile();
 
@@ -274,8 +320,9 @@ juce::AudioBuffer<float> ShellSession::recordWhile (const std::string& server, i
                            workFolder.getChildFile ("jack_rec.log"));
 
     // The recorder connects its inputs once it runs; the action starts after that.
-    const auto isRecording = [&] {
-        return juce::String (runTool ({ "jack_lsp", "--server", server, "-c", programOutputs[0] }))
+    const auto isRecording = [&]
+    {
+        return juce::String (runJackTool ({ "jack_lsp", "--server", server, "-c", programOutputs[0] }))
             .contains ("jackrec");
     };
     if (! waitUntil (stepSeconds, isRecording))
@@ -313,6 +360,7 @@ void ShellSession::clickPad (int track)
 
 int ShellSession::setJackPeriod (int frames)
 {
+    const JackClientLocks toolClient ({ jackClientOfTool ("jack_bufsize") });
     const std::map<std::string, const char*> server { { "JACK_DEFAULT_SERVER", jackServer.c_str() } };
     const auto log = workFolder.getChildFile ("jack_bufsize.log");
 
@@ -425,6 +473,12 @@ std::string ShellSession::runTool (const std::vector<std::string>& args) const
     int status = 0;
     ::waitpid (pid, &status, 0);
     return text;
+}
+
+std::string ShellSession::runJackTool (const std::vector<std::string>& args) const
+{
+    const JackClientLocks toolClient ({ jackClientOfTool (args.at (0)) });
+    return runTool (args);
 }
 
 std::string ShellSession::findWindow (const std::string& name) const

@@ -6,12 +6,15 @@
 // Sessions of test programs that run at the same time share nothing: each has a folder of its own
 // (created atomically) with the HOME, the logs and the recordings in it; a display number that
 // Xvfb's lock gave it alone; and a JACK server under a name that a machine-wide lock gives it alone
-// (PrivateJackServer.h). Every process a session starts ends with it, or with the test program.
+// (PrivateJackServer.h). JACK clients of fixed names (the program's, the tools') open and close
+// only while their names' machine-wide locks are held (JackClientLocks.h). Every process a session
+// starts ends with it, or with the test program.
 //
 // The program and scripts/run are the ones of this build; ORVANTA_E2E_PROGRAM and
 // ORVANTA_E2E_RUN_SCRIPT name others instead (to measure another build with the same tests).
 
 #include "ChildProcess.h"
+#include "JackClientLocks.h"
 #include "PrivateJackServer.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -103,6 +106,12 @@ public:
 private:
     void waitForMainWindow();
     std::string runTool (const std::vector<std::string>& args) const;
+    /** runTool for one of JACK's tools, holding its client name's lock. */
+    std::string runJackTool (const std::vector<std::string>& args) const;
+    /** The program opens and closes its JACK clients only while these locks are held: from its
+        start until its window shows, and from a request to quit until it has ended. */
+    void holdProgramClients();
+    void releaseProgramClientsOnceEnded();
     std::vector<std::pair<std::string, std::string>> visibleWindows() const;
     std::string findWindow (const std::string& name) const;
     Geometry geometryOf (const std::string& window) const;
@@ -114,6 +123,7 @@ private:
     std::unique_ptr<ChildProcess> xvfb;
     std::unique_ptr<PrivateJackServer> jack;
     std::unique_ptr<ChildProcess> program;
+    std::unique_ptr<JackClientLocks> programClients;
     std::string mainWindow;
 };
 } // namespace orvanta::e2e
