@@ -19,7 +19,7 @@ namespace
     this user's own, so that nobody else can hold or replace its files. */
 std::string lockFolder()
 {
-    const auto folder = "/tmp/orvanta-e2e-" + std::to_string (::getuid());
+    const auto folder = "/tmp/orvanta-e2e-locks-" + std::to_string (::getuid());
 
     if (::mkdir (folder.c_str(), 0700) != 0 && errno != EEXIST)
         throw std::runtime_error ("cannot create " + folder + ": " + std::strerror (errno));

@@ -9,7 +9,7 @@
 
 namespace orvanta::e2e
 {
-/** An exclusive lock (flock) on the file `name` in /tmp/orvanta-e2e-<uid>. The kernel releases it
+/** An exclusive lock (flock) on the file `name` in /tmp/orvanta-e2e-locks-<uid>. The kernel releases it
     when the object is destroyed or the process ends, however it ends, so a test that dies never
     leaves a lock behind. Child processes do not inherit it. */
 class MachineWideLock
