@@ -55,13 +55,6 @@ void decodedKitMemory (benchmark::State& state)
     {
         MultiOutSynth synth;
 
-        // An empty block installs the kit's sounds in the synthesisers, as the first audio block does.
-        {
-            juce::AudioBuffer<float> noSamples (2, 0);
-            juce::MidiBuffer noMidi;
-            synth.processBlock (noSamples, noMidi);
-        }
-
         std::size_t soundBytes = 0, frameBytes = 0;
         for (const auto& sound : synth.trackSound)
         {

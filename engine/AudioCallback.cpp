@@ -10,8 +10,24 @@ namespace
 // Tracks 2 to 5 run through the effect chains; these render straight out.
 constexpr std::array<size_t, 4> directTracks { 0, 5, 6, 7 };
 
-// Room for the events of one block: about 3600 three-byte events before the buffer would grow.
-constexpr int blockMidiBytes = 32 * 1024;
+// A MidiBuffer stores each event as its sample position (4 bytes), its length (2 bytes) and its
+// bytes, one after the other.
+constexpr size_t storedEventBytes (int messageLength) noexcept
+{
+    return static_cast<size_t> (messageLength) + sizeof (juce::int32) + sizeof (juce::uint16);
+}
+
+// The host's events of one block may fill this much of the block's MIDI buffer: 3640 three-byte
+// events. Events past it are dropped, the first ones kept, rather than grow the buffer on the
+// audio thread.
+constexpr size_t hostMidiBytes = 32 * 1024;
+
+// Room kept on top of the host's events for the notes of the on-screen keyboard and the pads,
+// which the keyboard state merges in after them. What bounds them: they come from clicks, drags
+// and key presses on the message thread, and juce::MidiKeyboardState keeps only the notes queued
+// within the last 500 ms before its newest one (the rest are dropped as each note is queued). This
+// is room for 1820 three-byte notes, far more than any hand or mouse makes in half a second.
+constexpr size_t keyboardMidiBytes = 16 * 1024;
 } // namespace
 
 //==================================================================================================
@@ -25,7 +41,7 @@ void MultiOutSynth::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     // Blocks longer than this are rendered through the work buffer a piece at a time.
     workBuffer.setSize (2, std::max (samplesPerBlock, 1), false, false, true);
-    blockMidi.ensureSize (blockMidiBytes);
+    blockMidi.ensureSize (hostMidiBytes + keyboardMidiBytes);
 
     // A new start begins from silence: whatever the effects held belongs to the last run.
     for (auto& effects : effectChain)
@@ -61,6 +77,7 @@ void MultiOutSynth::installOfferedSounds() noexcept
 void MultiOutSynth::collectBlockMidi (const juce::MidiBuffer& hostMidi, int numSamples) noexcept
 {
     blockMidi.clear();
+    size_t hostBytes = 0;
 
     for (const auto metadata : hostMidi)
     {
@@ -70,6 +87,12 @@ void MultiOutSynth::collectBlockMidi (const juce::MidiBuffer& hostMidi, int numS
         const auto length = juce::MidiMessage::getMessageLengthFromFirstByte (metadata.data[0]);
         if (metadata.numBytes < length)
             continue;
+
+        // The host's events come in sample order: once the room is full, the rest of the block's
+        // events are dropped.
+        hostBytes += storedEventBytes (length);
+        if (hostBytes > hostMidiBytes)
+            break;
 
         blockMidi.addEvent (metadata.data, length, metadata.samplePosition);
     }

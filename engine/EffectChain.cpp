@@ -7,7 +7,7 @@
 using namespace orvanta::signal;
 
 EffectChain::EffectChain (EffectFilter& highPassLeft, EffectFilter& highPassRight, EffectFilter& lowPassLeft,
-                          EffectFilter& lowPassRight, EffectReverb& reverb)
+                          EffectFilter& lowPassRight, juce::Reverb& reverb)
     : hpfLeft (highPassLeft)
     , hpfRight (highPassRight)
     , lpfLeft (lowPassLeft)
@@ -103,11 +103,13 @@ void EffectChain::runReverb (float* left, float* right, int numSamples, bool inp
         return;
     }
 
-    reverbRest.beforeRunning (
-        inputIsSilent ? numSamples : std::min (trailingZeros (left, numSamples), trailingZeros (right, numSamples)));
+    const auto trailingSilentInput =
+        inputIsSilent ? numSamples : std::min (trailingZeros (left, numSamples), trailingZeros (right, numSamples));
+    reverbRest.beforeRunning (numSamples, trailingSilentInput);
     fxReverb.processStereo (left, right, numSamples);
 
-    constexpr auto quiet = ReverbRest::quietLevel;
+    // What the output shows of the tail, whatever the wet gain.
+    const auto quiet = reverbRest.quietOutputLimit();
     reverbRest.afterRunning (
         numSamples, std::min (trailingBelow (left, numSamples, quiet), trailingBelow (right, numSamples, quiet)));
 }
@@ -129,7 +131,7 @@ void EffectChain::endBlock (int numSamples) noexcept
         lpfRight.endBlock();
     }
 
-    // The tail is below -120 dBFS and nothing new came in: clear the reverb and let it rest.
+    // The tail is below the rest level and nothing new came in: clear the reverb and let it rest.
     if (block.reverb && reverbRest.shouldRestAfterBlock (numSamples))
         fxReverb.reset();
 }

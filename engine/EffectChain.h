@@ -2,7 +2,6 @@
 
 #include "EffectFilter.h"
 #include "EffectResting.h"
-#include "EffectReverb.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -25,7 +24,7 @@ class EffectChain
 {
 public:
     EffectChain (EffectFilter& highPassLeft, EffectFilter& highPassRight, EffectFilter& lowPassLeft,
-                 EffectFilter& lowPassRight, EffectReverb& reverb);
+                 EffectFilter& lowPassRight, juce::Reverb& reverb);
 
     struct Settings
     {
@@ -47,7 +46,8 @@ public:
     /** Clears every stage (prepareToPlay; not while a block runs); `sampleRate` is the device's. */
     void reset (double sampleRate) noexcept;
 
-    /** True while the reverb rests (for tests and benchmarks). */
+    /** True while the reverb rests: cleared, and skipped while its input is silent (for tests and
+        benchmarks). */
     bool reverbIsResting() const noexcept { return reverbRest.isResting(); }
 
 private:
@@ -56,7 +56,7 @@ private:
     void clearStages() noexcept;
 
     EffectFilter &hpfLeft, &hpfRight, &lpfLeft, &lpfRight;
-    EffectReverb& fxReverb;
+    juce::Reverb& fxReverb;
     ReverbRest reverbRest;
     Settings block;
 };

@@ -159,26 +159,25 @@ int EffectFilter::processGliding (float* samples, int numSamples) noexcept
 
 void EffectFilter::processHeld (float* samples, int numSamples) noexcept
 {
-    // juce::IIRFilter::processSamples, operation for operation.
-    const auto c0 = coefficients.coefficients[0];
-    const auto c1 = coefficients.coefficients[1];
-    const auto c2 = coefficients.coefficients[2];
-    const auto c3 = coefficients.coefficients[3];
-    const auto c4 = coefficients.coefficients[4];
-    auto lv1 = v1, lv2 = v2;
+    // Transposed direct form II in single precision. Each sum is formed in the same order as in
+    // juce::IIRFilter (feed-forward term first, then the fed-back output, then the delayed state),
+    // so a held filter's output matches it to the bit.
+    const auto& c = coefficients.coefficients;
+    const float b0 = c[0], b1 = c[1], b2 = c[2], a1 = c[3], a2 = c[4];
+    float z1 = v1, z2 = v2;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (auto* const end = samples + numSamples; samples != end; ++samples)
     {
-        const auto in = samples[i];
-        const auto out = c0 * in + lv1;
-        samples[i] = out;
+        const float x = *samples;
+        const float y = b0 * x + z1;
 
-        lv1 = c1 * in - c3 * out + lv2;
-        lv2 = c2 * in - c4 * out;
+        z1 = (b1 * x - a1 * y) + z2;
+        z2 = b2 * x - a2 * y;
+        *samples = y;
     }
 
-    v1 = lv1;
-    v2 = lv2;
+    v1 = z1;
+    v2 = z2;
 }
 
 void EffectFilter::endBlock() noexcept

@@ -16,6 +16,19 @@ bool sameParameters (const juce::Reverb::Parameters& a, const juce::Reverb::Para
     return a.roomSize == b.roomSize && a.damping == b.damping && a.wetLevel == b.wetLevel && a.dryLevel == b.dryLevel &&
            a.width == b.width && a.freezeMode == b.freezeMode;
 }
+
+// With silent input each output channel of JUCE's reverb is its own channel's tail times one wet
+// gain plus the other channel's tail times a second one: the wet level times 3, shared out by the
+// width. So neither tail exceeds the louder output channel divided by the difference of the two
+// gains (the first gain alone at width 1, where the second is 0). 0 when no output shows the tail.
+float visibleTailGain (const juce::Reverb::Parameters& parameters) noexcept
+{
+    const auto wet = parameters.wetLevel * 3.0f;
+    const auto own = 0.5f * wet * (1.0f + parameters.width);
+    const auto other = 0.5f * wet * (1.0f - parameters.width);
+    const auto visible = own - std::abs (other);
+    return std::isfinite (visible) && visible > 0.0f ? visible : 0.0f;
+}
 } // namespace
 
 void ReverbRest::prepare (double sampleRate) noexcept
@@ -33,25 +46,30 @@ void ReverbRest::parametersGiven (const juce::Reverb::Parameters& parameters) no
     hasParameters = true;
     lastParameters = parameters;
     glideLeft = glideSamples;
+    // Used only once the glide is over, when the gains stand at these parameters' values.
+    outputLimit = tailLevel * visibleTailGain (parameters);
 }
 
 bool ReverbRest::canSkip (bool inputIsSilent) const noexcept { return resting && inputIsSilent && glideLeft == 0; }
 
 void ReverbRest::skipped (int numSamples) noexcept { quietSamples += numSamples; }
 
-void ReverbRest::beforeRunning (int trailingSilentInput) noexcept
+void ReverbRest::beforeRunning (int numSamples, int trailingSilentInput) noexcept
 {
-    // Sound (or a glide) wakes a resting reverb; it starts from its cleared state.
-    resting = false;
+    // Sound wakes a resting reverb; it starts from its cleared state. Run over silence only (while
+    // a glide runs), a cleared reverb stays cleared.
+    resting = resting && trailingSilentInput >= numSamples;
     pendingInputSilence = trailingSilentInput;
 }
 
 void ReverbRest::afterRunning (int numSamples, int trailingQuietOutput) noexcept
 {
+    // A sample is quiet when its input is zero, no glide runs and its output shows a tail below
+    // tailLevel.
+    const auto afterGlide = numSamples - std::min (glideLeft, numSamples);
     glideLeft = std::max (0, glideLeft - numSamples);
 
-    // A sample is quiet when its input is zero and its output below quietLevel.
-    const auto trailingQuiet = std::min (pendingInputSilence, trailingQuietOutput);
+    const auto trailingQuiet = std::min ({ pendingInputSilence, trailingQuietOutput, afterGlide });
     quietSamples = trailingQuiet == numSamples ? quietSamples + numSamples : trailingQuiet;
 }
 
@@ -66,7 +84,7 @@ bool ReverbRest::shouldRestAfterBlock (int numSamples) noexcept
 
 void ReverbRest::reset() noexcept
 {
-    resting = false;
+    resting = true;
     quietSamples = 0;
     pendingInputSilence = 0;
 }

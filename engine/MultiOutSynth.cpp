@@ -70,7 +70,7 @@ MultiOutSynth::MultiOutSynth()
         note = 0;
     for (auto& note : assignedNote)
         note = 0;
-    // No sound is installed until the first block (or prepareToPlay) takes the kit's sounds.
+    // No sound is installed yet: the kit load at the end installs the first ones.
     playingNote.fill (-1);
 
     // Track 4's filters use JUCE's default Q (1/sqrt 2); tracks 2, 3 and 5 use Q 1.
@@ -168,6 +168,10 @@ MultiOutSynth::MultiOutSynth()
     savedKit = 2;
     currentKit = 2;
     restoreSavedKit();
+
+    // No block can run before the constructor returns, so the kit's sounds go straight into the
+    // synthesisers; later rebuilds are taken over by the audio thread at its next block.
+    installOfferedSounds();
 }
 
 // The keyboard state is declared before the keyboard component, which unregisters itself from it

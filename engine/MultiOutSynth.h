@@ -155,7 +155,7 @@ public:
     juce::MidiKeyboardState keyboardState;
     juce::MidiKeyboardComponent keyboardComponent;
     std::array<EffectFilter, numEffectTracks> hpfLeft, lpfLeft, hpfRight, lpfRight;
-    std::array<EffectReverb, numEffectTracks> fxReverb;
+    std::array<juce::Reverb, numEffectTracks> fxReverb;
     juce::Reverb::Parameters reverbParams;
     juce::ApplicationProperties appProperties;
     juce::AudioFormatManager formatManager;
@@ -194,7 +194,8 @@ private:
     /** The pitch mirror of a track (index 0 to 7). */
     int pitchOfTrack (int trackIndex) noexcept;
 
-    /** Audio thread (or prepareToPlay): installs the sounds the message thread has offered. */
+    /** Audio thread (or the constructor and prepareToPlay, while no block runs): installs the sounds
+        the message thread has offered. */
     void installOfferedSounds() noexcept;
 
     /** Audio thread: the block's MIDI, screened, in storage of the processor's own. */
@@ -218,7 +219,8 @@ private:
     std::array<int, numTracks> playingNote;
 
     // The block's MIDI: the host's events, the keyboard's notes, rewritten velocities. The storage
-    // is reserved in prepareToPlay and never changes hands, whatever buffer the host passes.
+    // is reserved in prepareToPlay and never changes hands, whatever buffer the host passes; host
+    // events past its room are dropped rather than let it grow (collectBlockMidi).
     juce::MidiBuffer blockMidi;
 
     //==============================================================================================

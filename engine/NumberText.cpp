@@ -70,16 +70,23 @@ double doubleFromText (const juce::String& text)
     return text.getDoubleValue();
 }
 
-float finiteFloatFromText (const juce::String& text)
+float floatFromText (const juce::String& text)
 {
     // From halfway between the largest float and 2^128 on, a double rounds to a float infinity.
+    // The conversion is spelt out: a double beyond the float range has no float value in C++.
     constexpr double firstToRoundToInfinity = 0x1.ffffffp127;
+    constexpr auto infinity = std::numeric_limits<float>::infinity();
 
     const auto value = doubleFromText (text);
 
-    // Written so that a NaN fails the test too.
-    if (! (std::abs (value) < firstToRoundToInfinity))
+    if (std::isnan (value))
         return 0.0f;
+
+    if (value >= firstToRoundToInfinity)
+        return infinity;
+
+    if (value <= -firstToRoundToInfinity)
+        return -infinity;
 
     return static_cast<float> (value);
 }

@@ -19,10 +19,11 @@ namespace orvanta::numbertext
     exponent or a mantissa of zeros. Nothing for any other text, which JUCE's reader reads safely. */
 std::optional<double> valueWithOverlongExponent (const juce::String& text);
 
-/** The leading number of `text` as a float, as JUCE's getFloatValue reads it, except that a text
-    whose number is not finite as a float ("nan", "inf", "1e39", an overlong exponent) gives 0, as
-    a text without a leading number does. */
-float finiteFloatFromText (const juce::String& text);
+/** The leading number of `text` as a float, as JUCE's getFloatValue reads it, with an overlong
+    exponent read as the value it stands for. A number beyond the float range ("inf", "1e39", an
+    overlong exponent) gives the infinity of its sign, which a parameter's range turns into its end;
+    "nan", which names no number, gives 0 like any other text without a leading number. */
+float floatFromText (const juce::String& text);
 
 /** The leading number of `text` as JUCE's getDoubleValue reads it (NaN and infinities included),
     with an overlong exponent read as the value it stands for instead of overflowing. */

@@ -47,12 +47,10 @@ juce::String PluginParameters::integerText (float value) { return juce::String (
 
 juce::String PluginParameters::offOnText (float value) { return value < 0.5f ? "off" : "on"; }
 
-// JUCE's getFloatValue, except that "nan", "inf" and numbers beyond the float range (which it reads
-// as non-finite) and overlong exponents (which overflow its reader) count as texts without a number.
-float PluginParameters::numberFromText (const juce::String& text)
-{
-    return orvanta::numbertext::finiteFloatFromText (text);
-}
+// JUCE's getFloatValue, except that an overlong exponent (which would overflow its reader) is read as
+// the value it stands for, and "nan" counts as a text without a number. Infinities stay: the range
+// turns them into its ends.
+float PluginParameters::numberFromText (const juce::String& text) { return orvanta::numbertext::floatFromText (text); }
 
 float PluginParameters::onTestFromText (const juce::String& text) { return text == "on" ? 1.0f : 0.0f; }
 

@@ -7,9 +7,9 @@
 // aside under another name (kept for the user) and the settings start from their defaults.
 
 #include "SettingsFileScreening.h"
+#include "SettingsFileEntries.h"
+#include "SettingsFileLimits.h"
 #include "XmlTextScreening.h"
-
-#include <juce_data_structures/juce_data_structures.h>
 
 #include <cstring>
 #include <iostream>
@@ -24,7 +24,7 @@ namespace
 // A settings file holds the device set-up and the processor state in Base64, whose text the
 // state reader limits to a megabyte: a few megabytes at most. A longer file is damaged, and it is
 // never read whole, so neither the screening nor JUCE spends memory on it.
-constexpr size_t maxSettingsLength = 8 * 1024 * 1024;
+using orvanta::settingsfile::maxSettingsLength;
 
 // juce::PropertiesFile looks at the root tag first from only the file's first 8 KB, with a zero
 // byte after them. JUCE's UTF-8 pointer steps over a multi-byte sequence by its lead byte alone,
@@ -85,40 +85,7 @@ std::optional<juce::String> textFault (const char* text, size_t length, size_t f
     if (const auto fault = screen (text, length, maxSettingsLength); fault != Fault::none)
         return juce::String (describe (fault));
 
-    if (hasDocumentTypeDeclaration (text, length))
-        return juce::String ("a document type declaration");
-
     return firstReadFault (text, length, firstReadText);
-}
-
-/** Why a value that JUCE reads from the file could not be parsed safely; nothing when all can.
-    juce::PropertiesFile parses every value again as XML when it saves (and the device set-up
-    when it is read): a value that the parser would take as a document must pass the same
-    screening. The file is read here by JUCE itself, which the screening has shown to be safe, so
-    the values are exactly the ones it will hold. */
-std::optional<juce::String> valueFault (const juce::File& file)
-{
-    juce::PropertiesFile::Options options;
-    options.doNotSave = true;
-    juce::PropertiesFile settings (file, options);
-
-    const auto& values = settings.getAllProperties();
-
-    for (int i = 0; i < values.size(); ++i)
-    {
-        const auto value = values.getAllValues()[i];
-
-        if (! value.trimStart().startsWithChar ('<'))
-            continue;
-
-        const auto utf8 = value.toUTF8();
-        const auto fault = orvanta::xmltext::screen (utf8.getAddress(), utf8.sizeInBytes() - 1, maxSettingsLength);
-
-        if (fault != orvanta::xmltext::Fault::none)
-            return "the value \"" + values.getAllKeys()[i] + "\" holding " + orvanta::xmltext::describe (fault);
-    }
-
-    return {};
 }
 
 /** Why JUCE could not read the file safely; nothing when it can, or when it cannot be opened. */
@@ -144,10 +111,18 @@ std::optional<juce::String> fileFault (const juce::File& file)
     if (startsWith (bytes, compressedBinaryMagic, sizeof (compressedBinaryMagic)))
         return juce::String ("compressed binary settings");
 
-    // JUCE reads the plain binary form without any parsing, in time and memory that the file's
-    // size bounds; only its values remain to be looked at.
+    // JUCE reads the plain binary form without any parsing; only its values remain to be
+    // looked at.
     if (startsWith (bytes, binaryMagic, sizeof (binaryMagic)))
-        return valueFault (file);
+    {
+        // One more value than a file may hold is enough to know it holds too many.
+        const auto entries = orvanta::settingsfile::entriesOfBinary (
+            static_cast<const char*> (bytes.getData()) + 4, bytes.getSize() - 4, orvanta::settingsfile::maxEntries + 1);
+        if (! entries)
+            return juce::String ("binary settings that are not UTF-8 text");
+
+        return orvanta::settingsfile::entriesFault (*entries);
+    }
 
     if (bytes.isEmpty())
         return {};
@@ -174,7 +149,12 @@ std::optional<juce::String> fileFault (const juce::File& file)
     if (auto fault = textFault (text, length, firstReadText))
         return fault;
 
-    return valueFault (file);
+    // The text has passed the screening, so JUCE's parser reads it in time in proportion to it.
+    const auto entries = orvanta::settingsfile::entriesOfXml (juce::String::fromUTF8 (text, static_cast<int> (length)));
+    if (! entries)
+        return juce::String ("a value that JUCE cannot write on one line");
+
+    return orvanta::settingsfile::entriesFault (*entries);
 }
 } // namespace
 

@@ -16,15 +16,16 @@ enum class Outcome
 
 /** Screens the settings file at `file` before juce::PropertiesFile reads it.
 
-    A file that JUCE's reader could not take safely (XML text that fails the XML text screening,
-    a document type declaration, a root start tag that does not end within the first 8 KB, JUCE's
-    compressed binary form, more than 8 MB, something that is not a regular file, or a value -
-    in either of JUCE's forms - that JUCE parses again as XML and that fails the screening) is
-    renamed to the first free name among "<name>.damaged", "<name>.damaged-1", "<name>.damaged-2"
-    and so on; it is kept, and no older file is overwritten. One line on `report` names the file
-    and where it went. A missing file, one this process cannot open, and files JUCE reads safely
-    as no settings at all (empty, cut short, anything that does not begin with markup) are left
-    where they are. */
+    A file that JUCE's reader could not take safely or quickly (XML text that fails the XML text
+    screening, a root start tag that does not end within the first 8 KB, JUCE's compressed binary
+    form, more than 8 MB, something that is not a regular file, or values - in either of JUCE's
+    forms - beyond the limits of SettingsFileLimits, among them more than 1000 values and files
+    that JUCE would write back longer than 8 MB) is renamed to the first free name among
+    "<name>.damaged", "<name>.damaged-1", "<name>.damaged-2" and so on; it is kept, and no older
+    file is overwritten. One line on `report` names the file and where it went. A missing file,
+    one this process cannot open, and files JUCE reads safely as no settings at all (empty, cut
+    short, anything that does not begin with markup) are left where they are. Takes time in
+    proportion to the file's length. */
 Outcome screen (const juce::File& file, std::ostream& report);
 
 /** The same, reporting on stderr. */

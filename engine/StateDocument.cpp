@@ -15,6 +15,32 @@ namespace
 {
 juce::String indexed (const char* prefix, size_t index) { return prefix + juce::String (static_cast<int> (index)); }
 
+/** The root attributes getStateInformation sets itself, in its order. */
+const juce::StringArray& ownAttributeNames()
+{
+    static const auto names = []
+    {
+        juce::StringArray list;
+        for (size_t i = 0; i < MultiOutSynth::numTracks; ++i)
+            for (const auto* prefix : { "inst", "note", "tec" })
+                list.add (indexed (prefix, i));
+        list.add ("disKit");
+        list.add ("reskit");
+        return list;
+    }();
+
+    return names;
+}
+
+juce::StringArray parameterIds (const juce::AudioProcessor& processor)
+{
+    juce::StringArray ids;
+    for (const auto* parameter : processor.getParameters())
+        if (const auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*> (parameter))
+            ids.add (withId->paramID);
+    return ids;
+}
+
 /*  Makes every parameter's "value" safe to read. JUCE limits a restored value to the parameter's
     range, which turns every infinity into a bound, but a value that reads as NaN passes every
     comparison and would reach the parameter, its mirror and the audio (a NaN master level or
@@ -85,6 +111,11 @@ void MultiOutSynth::setStateInformation (const void* data, int sizeInBytes)
 
     if (xml->hasTagName (treeStateType.toString()))
     {
+        // A document the processor could not save and restore again is refused like a damaged
+        // one (say one whose quotes the writer would escape to six times its length).
+        if (! orvanta::stateblock::fitsWhenWrittenBack (state, parameterIds (*this), ownAttributeNames()))
+            return;
+
         for (size_t i = 0; i < numTracks; ++i)
         {
             trackName[i] = xml->getStringAttribute (indexed ("inst", i));

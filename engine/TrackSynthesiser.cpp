@@ -4,7 +4,7 @@
 #include "TrackSound.h"
 
 #include <algorithm>
-#include <array>
+#include <limits>
 
 TrackSynthesiser::TrackSynthesiser()
 {
@@ -58,62 +58,89 @@ void TrackSynthesiser::renderVoices (juce::AudioBuffer<float>& outputAudio, int 
 }
 
 //==================================================================================================
-// JUCE's own choice of voice (the oldest one first, sparing the lowest and highest held notes
-// unless nothing else is left), with the candidates in a fixed array instead of a heap list.
-juce::SynthesiserVoice* TrackSynthesiser::findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int midiChannel,
+namespace
+{
+// How willingly a voice gives way to a new note; the lowest rank goes first, the oldest voice first
+// within a rank. A voice already playing the new note is the ideal choice. Otherwise the voices
+// with the lowest and the highest held note are protected (a note in its release never is): an
+// unprotected voice goes first when its note is released, then when no key holds it, then at all;
+// of the two protected ones the highest goes before the lowest.
+enum class StealRank
+{
+    sameNote,
+    released,
+    keyUp,
+    unprotected,
+    highestHeld,
+    lowestHeld,
+};
+} // namespace
+
+// The order is JUCE's own, so that retriggered tracks cut off the voices they always did; worked
+// out in one pass over the voices, with no list of candidates to keep.
+juce::SynthesiserVoice* TrackSynthesiser::findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int,
                                                             int midiNoteNumber) const
 {
-    constexpr int maxCandidates = 16;
-    if (voices.size() > maxCandidates)
-        return juce::Synthesiser::findVoiceToSteal (soundToPlay, midiChannel, midiNoteNumber);
+    // The held (not released) voices with the lowest and the highest note; the first one found
+    // wins a tie. With a single held note, only the lowest counts as protected.
+    juce::SynthesiserVoice* lowestHeld = nullptr;
+    juce::SynthesiserVoice* highestHeld = nullptr;
+    auto lowestNote = std::numeric_limits<int>::max();
+    auto highestNote = std::numeric_limits<int>::min();
 
-    std::array<juce::SynthesiserVoice*, maxCandidates> candidates {};
-    size_t numCandidates = 0;
-    juce::SynthesiserVoice* low = nullptr; // lowest note still held (not released)
-    juce::SynthesiserVoice* top = nullptr; // highest note still held
+    for (auto* voice : voices)
+    {
+        if (! voice->canPlaySound (soundToPlay) || voice->isPlayingButReleased())
+            continue;
+
+        const auto held = voice->getCurrentlyPlayingNote();
+
+        if (held < lowestNote)
+        {
+            lowestNote = held;
+            lowestHeld = voice;
+        }
+
+        if (held > highestNote)
+        {
+            highestNote = held;
+            highestHeld = voice;
+        }
+    }
+
+    if (highestHeld == lowestHeld)
+        highestHeld = nullptr;
+
+    const auto rankOf = [&] (const juce::SynthesiserVoice& voice)
+    {
+        if (voice.getCurrentlyPlayingNote() == midiNoteNumber)
+            return StealRank::sameNote;
+        if (&voice == lowestHeld)
+            return StealRank::lowestHeld;
+        if (&voice == highestHeld)
+            return StealRank::highestHeld;
+        if (voice.isPlayingButReleased())
+            return StealRank::released;
+        return voice.isKeyDown() ? StealRank::unprotected : StealRank::keyUp;
+    };
+
+    juce::SynthesiserVoice* chosen = nullptr;
+    auto chosenRank = StealRank::lowestHeld;
 
     for (auto* voice : voices)
     {
         if (! voice->canPlaySound (soundToPlay))
             continue;
 
-        candidates[numCandidates++] = voice;
+        const auto rank = rankOf (*voice);
 
-        if (! voice->isPlayingButReleased())
+        // Strictly better only: of two voices started at the same moment the first one stays.
+        if (chosen == nullptr || rank < chosenRank || (rank == chosenRank && voice->wasStartedBefore (*chosen)))
         {
-            const auto note = voice->getCurrentlyPlayingNote();
-            if (low == nullptr || note < low->getCurrentlyPlayingNote())
-                low = voice;
-            if (top == nullptr || note > top->getCurrentlyPlayingNote())
-                top = voice;
+            chosen = voice;
+            chosenRank = rank;
         }
     }
 
-    const auto first = candidates.begin();
-    const auto last = first + static_cast<std::ptrdiff_t> (numCandidates);
-    std::sort (first, last,
-               [] (const juce::SynthesiserVoice* a, const juce::SynthesiserVoice* b)
-               { return a->wasStartedBefore (*b); });
-
-    // Only one held note: the lowest takes precedence.
-    if (top == low)
-        top = nullptr;
-
-    const auto oldestWhere = [&] (auto&& isSuitable) -> juce::SynthesiserVoice*
-    {
-        const auto found = std::find_if (first, last, isSuitable);
-        return found != last ? *found : nullptr;
-    };
-    const auto unprotected = [&] (const juce::SynthesiserVoice* v) { return v != low && v != top; };
-
-    if (auto* v = oldestWhere ([&] (auto* c) { return c->getCurrentlyPlayingNote() == midiNoteNumber; }))
-        return v;
-    if (auto* v = oldestWhere ([&] (auto* c) { return unprotected (c) && c->isPlayingButReleased(); }))
-        return v;
-    if (auto* v = oldestWhere ([&] (auto* c) { return unprotected (c) && ! c->isKeyDown(); }))
-        return v;
-    if (auto* v = oldestWhere (unprotected))
-        return v;
-
-    return top != nullptr ? top : low;
+    return chosen;
 }

@@ -14,9 +14,10 @@ class TrackSound;
       piece, and the piece is added to the output. JUCE still decides where in the block each MIDI
       event acts, over the whole block, so a block of any length sounds the same however long the
       work buffer is.
-    - Voice stealing keeps its candidates on the stack. JUCE 7 frees and regrows a heap list on every
-      steal, and the audio thread steals whenever a track is retriggered while both its voices play
-      (a sampler voice stays busy until its sample ends, even after its release).
+    - Voice stealing picks the same voice as JUCE's, in one pass without a list of candidates.
+      JUCE 7 frees and regrows a heap list on every steal, and the audio thread steals whenever a
+      track is retriggered while both its voices play (a sampler voice stays busy until its sample
+      ends, even after its release).
 */
 class TrackSynthesiser : public juce::Synthesiser
 {

@@ -16,14 +16,16 @@ namespace
 // The documents this program writes nest a few levels (a settings file holding a device set-up
 // nests four). juce::XmlDocument, the XmlElement and ValueTree conversions, copies and destructors
 // all recurse once per level, so an arbitrarily deep document would overflow the stack; one
-// deeper than this is refused.
-constexpr size_t maxNestingDepth = 256;
+// deeper than orvanta::xmltext::maxNestingDepth is refused.
+using orvanta::xmltext::maxElements;
+using orvanta::xmltext::maxNestingDepth;
+using orvanta::xmltext::maxReferenceWork;
 
 //==================================================================================================
 // Well-formed UTF-8 (RFC 3629: shortest form, no surrogates, nothing above U+10FFFF). XML
 // text must be; and JUCE's UTF-8 pointer steps over a multi-byte sequence by its lead byte
 // alone, so a truncated sequence before the end of the text would make the parser read past it.
-bool isWellFormedUtf8 (const juce::uint8* text, size_t length) noexcept
+bool isUtf8 (const juce::uint8* text, size_t length) noexcept
 {
     size_t i = 0;
 
@@ -125,15 +127,14 @@ bool hasUnterminatedReference (const char* text, size_t length) noexcept
 
 // JUCE's parser builds an attribute's value piece by piece (each reference, and each run of text
 // between them), and every piece appended measures and copies the whole value so far: the time
-// grows with the number of references times the value's length (seconds for a megabyte of
-// "&lt;", far longer for the megabytes a settings file may hold). A text whose references times
-// its length pass this bound is refused; this program writes a handful of references at most.
-constexpr juce::uint64 maxReferenceWork = juce::uint64 (1) << 36;
-
-bool hasTooManyReferences (const char* text, size_t length) noexcept
+// grows with the number of references times the value's length (seconds for a few thousand
+// references in megabytes of text). The sum of that work over every attribute value is bounded;
+// this program writes a handful of references at most. Without measuring each value, every
+// value may be taken to hold every "&" of the text and be as long as the text.
+juce::uint64 mostReferenceWork (const char* text, size_t length) noexcept
 {
     const auto references = static_cast<juce::uint64> (std::count (text, text + length, '&'));
-    return references * static_cast<juce::uint64> (length) > maxReferenceWork;
+    return orvanta::xmltext::referenceWork (references, length);
 }
 
 // In element content, JUCE's parser skips a processing instruction, finds text after it, goes back
@@ -158,42 +159,55 @@ bool hasInstructionInsideElements (const char* text, size_t length) noexcept
     return false;
 }
 
-// juce::XmlDocument resolves references inside the text of an entity declared in a document type
-// declaration recursively and without any limit; for some texts (<!ENTITY e "&xe;">) it resolves
-// the same entity again and again until the stack overflows. This program never writes a
-// document type declaration, so one that declares entities is refused.
-bool declaresEntities (const char* text, size_t length) noexcept
+// A document type declaration costs JUCE's parser time without bound: it resolves entities
+// recursively (for some texts again and again until the stack overflows), replaces every "%x;" of
+// the declaration after a search through all of it (minutes for a few hundred kilobytes, at every
+// read), and when it parses a file (rather than a string) it reads the outside file a declaration
+// names. This program never writes one; a text that holds one anywhere is refused.
+bool hasDocumentTypeDeclaration (const char* text, size_t length) noexcept
 {
-    return containsIgnoringCase (text, length, "<!doctype") && containsIgnoringCase (text, length, "<!entity");
+    return containsIgnoringCase (text, length, "<!doctype");
 }
 
 //==================================================================================================
-/*  Finds how deeply the elements of a document nest, without recursion and without allocating.
+/*  Finds how deeply the elements of a document nest and how much reference work its attribute
+    values take, without recursion and without allocating.
 
     For text in the plain form that juce::XmlElement::writeTo produces (declaration, comments,
     processing instructions, elements with quoted attributes, character data with the predefined
     and numeric character references, CDATA sections), it follows juce::XmlDocument's own reading
-    and gives the exact depth. It gives up on anything else (a document type declaration, a bare
-    "&" or "<", markup inside a tag, non-ASCII names), because JUCE's lenient reading of such text
-    can nest where a plain reading would not.
+    and gives the exact depth and work. It gives up on anything else (a document type
+    declaration, a bare "&" or "<", markup inside a tag, references in other forms), because
+    JUCE's lenient reading of such text can nest where a plain reading would not, and can run an
+    attribute value on past where a plain reading ends it. Any byte above 0x7f counts as part of a
+    name: JUCE's writer writes the names it read (Unicode letters among them) as they are, and
+    where JUCE itself would end a name earlier, it stops reading the document with an error.
 */
-class PlainXmlNesting
+struct PlainReading
+{
+    size_t depth = 0, elements = 0;
+    juce::uint64 referenceWork = 0;
+};
+
+class PlainXmlReader
 {
 public:
-    PlainXmlNesting (const char* text, size_t length) noexcept
+    PlainXmlReader (const char* text, size_t length) noexcept
         : p (text)
         , end (text + length)
     {
     }
 
-    /** The deepest nesting, or nothing when the text leaves the plain form. Stops early, with a
-        depth above the limit, once the limit is passed. */
-    std::optional<size_t> deepest() noexcept
+    /** The deepest nesting, the number of elements and the reference work of the attribute
+        values up to the end of the root element, or nothing when the text leaves the plain form.
+        Stops early, with a depth above the limit, once the limit is passed. */
+    std::optional<PlainReading> read() noexcept
     {
         if (! skipSpaceAndMisc())
             return {};
 
-        size_t depth = 0, deepestSoFar = 0;
+        size_t depth = 0, deepestSoFar = 0, elements = 0;
+        const auto reading = [&] { return PlainReading { deepestSoFar, elements, work }; };
 
         for (;;)
         {
@@ -203,9 +217,10 @@ public:
                 return {};
 
             deepestSoFar = juce::jmax (deepestSoFar, depth + 1);
+            ++elements;
 
             if (deepestSoFar > maxNestingDepth)
-                return deepestSoFar;
+                return reading();
 
             if (! isEmptyElement)
                 ++depth;
@@ -214,7 +229,7 @@ public:
             for (;;)
             {
                 if (depth == 0)
-                    return deepestSoFar;
+                    return reading();
 
                 if (! skipCharacterData())
                     return {};
@@ -274,7 +289,7 @@ private:
     static bool isNameChar (char c) noexcept
     {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-               c == ':' || c == '.';
+               c == ':' || c == '.' || static_cast<unsigned char> (c) >= 0x80;
     }
 
     static bool isSpace (char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -388,6 +403,8 @@ private:
     bool skipQuotedValue() noexcept
     {
         const auto quote = *p++;
+        const auto* start = p;
+        juce::uint64 references = 0;
 
         while (p != end && *p != quote)
         {
@@ -398,6 +415,8 @@ private:
             {
                 if (! skipReference())
                     return false;
+
+                ++references;
             }
             else
             {
@@ -408,6 +427,7 @@ private:
         if (p == end)
             return false;
 
+        work += orvanta::xmltext::referenceWork (references, static_cast<juce::uint64> (p - start));
         ++p;
         return true;
     }
@@ -488,21 +508,37 @@ private:
 
     const char* p;
     const char* const end;
+    juce::uint64 work = 0;
 };
 
-// Every level that juce::XmlDocument enters starts at a "<" of the text, so their number bounds
-// the depth of any text; a plain text is measured exactly.
-bool isNestedTooDeeply (const char* text, size_t length) noexcept
+// Every element and every level that juce::XmlDocument enters starts at a "<" of the text, so
+// their number bounds the depth and the number of elements of any text, and mostReferenceWork
+// bounds the work of any text; a plain text is measured exactly, and only when those bounds are
+// not enough.
+orvanta::xmltext::Fault structureFault (const char* text, size_t length) noexcept
 {
+    using orvanta::xmltext::Fault;
+
     const auto openings = static_cast<size_t> (std::count (text, text + length, '<'));
+    const auto mayNestTooDeeply = openings > maxNestingDepth;
+    const auto mayHaveTooManyElements = openings > maxElements;
+    const auto mayTakeTooLong = mostReferenceWork (text, length) > maxReferenceWork;
 
-    if (openings <= maxNestingDepth)
-        return false;
+    if (! mayNestTooDeeply && ! mayTakeTooLong)
+        return Fault::none;
 
-    if (const auto depth = PlainXmlNesting (text, length).deepest())
-        return *depth > maxNestingDepth;
+    const auto reading = PlainXmlReader (text, length).read();
 
-    return true;
+    if (! reading)
+        return mayNestTooDeeply ? Fault::nestedTooDeeply : Fault::tooManyReferences;
+    if (reading->depth > maxNestingDepth)
+        return Fault::nestedTooDeeply;
+    if (mayHaveTooManyElements && reading->elements > maxElements)
+        return Fault::tooManyElements;
+    if (reading->referenceWork > maxReferenceWork)
+        return Fault::tooManyReferences;
+
+    return Fault::none;
 }
 
 } // namespace
@@ -513,20 +549,21 @@ Fault screen (const char* text, size_t length, size_t maxLength) noexcept
 {
     if (length > maxLength)
         return Fault::tooLong;
-    if (! isWellFormedUtf8 (reinterpret_cast<const juce::uint8*> (text), length))
+    if (! isWellFormedUtf8 (text, length))
         return Fault::illFormedUtf8;
     if (hasUnterminatedReference (text, length))
         return Fault::unterminatedReference;
-    if (hasTooManyReferences (text, length))
-        return Fault::tooManyReferences;
     if (hasInstructionInsideElements (text, length))
         return Fault::instructionInsideElement;
-    if (declaresEntities (text, length))
-        return Fault::entityDeclaration;
-    if (isNestedTooDeeply (text, length))
-        return Fault::nestedTooDeeply;
+    if (hasDocumentTypeDeclaration (text, length))
+        return Fault::documentTypeDeclaration;
 
-    return Fault::none;
+    return structureFault (text, length);
+}
+
+bool isWellFormedUtf8 (const char* text, size_t length) noexcept
+{
+    return isUtf8 (reinterpret_cast<const juce::uint8*> (text), length);
 }
 
 const char* describe (Fault fault) noexcept
@@ -539,20 +576,16 @@ const char* describe (Fault fault) noexcept
         case Fault::unterminatedReference: return "an \"&\" without \";\"";
         case Fault::tooManyReferences: return "too many references for its length";
         case Fault::instructionInsideElement: return "a processing instruction inside an element";
-        case Fault::entityDeclaration: return "entity declarations";
+        case Fault::documentTypeDeclaration: return "a document type declaration";
         case Fault::nestedTooDeeply: return "elements nested too deeply";
+        case Fault::tooManyElements: return "too many elements";
     }
 
     return "unreadable";
 }
 
-bool hasDocumentTypeDeclaration (const char* text, size_t length) noexcept
-{
-    return containsIgnoringCase (text, length, "<!doctype");
-}
-
 std::optional<size_t> endOfRootStartTag (const char* text, size_t length) noexcept
 {
-    return PlainXmlNesting (text, length).endOfRootStartTag();
+    return PlainXmlReader (text, length).endOfRootStartTag();
 }
 } // namespace orvanta::xmltext

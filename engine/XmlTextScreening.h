@@ -14,24 +14,45 @@ enum class Fault
     tooLong,
     illFormedUtf8,
     unterminatedReference,    // an "&" with no ";" after it: the parser's time grows with its square
-    tooManyReferences,        // references times length: the time to build an attribute's value
+    tooManyReferences,        // the time to build attribute values grows with references times length
     instructionInsideElement, // the parser never returns from some element content holding one
-    entityDeclaration,        // the parser resolves entities recursively, without limit
-    nestedTooDeeply           // the parser and JUCE's tree conversions recurse once per level
+    documentTypeDeclaration,  // the parser's reading of one takes time without bound, and opens files
+    nestedTooDeeply,          // the parser and JUCE's tree conversions recurse once per level
+    tooManyElements           // the parser takes about a microsecond for each
 };
 
+/** The deepest nesting of elements that any text may have. */
+constexpr size_t maxNestingDepth = 256;
+
+/** The most elements that any text may have: JUCE's parser builds them in a few tens of
+    milliseconds. The documents this program writes hold a few dozen. */
+constexpr size_t maxElements = 65536;
+
+/** The most reference work (see referenceWork) that any text may take, summed over its
+    attribute values: JUCE's parser builds such a document in a few tens of milliseconds. */
+constexpr juce::uint64 maxReferenceWork = juce::uint64 (1) << 30;
+
+/** The work JUCE's parser does to build one attribute value of `length` bytes (as it stands in
+    the text) holding `references` references: every reference and every run of text between
+    two of them is appended on its own, and each append measures and copies the value so far. */
+constexpr juce::uint64 referenceWork (juce::uint64 references, juce::uint64 length) noexcept
+{
+    return (2 * references + 1) * length;
+}
+
 /** Checks `length` bytes of XML text (no terminating zero counted) before JUCE's parser reads
-    them: at most `maxLength` bytes, well-formed UTF-8, no "&" without a ";" after it, no
-    processing instruction after the root element has begun, no entity declarations, nesting of
-    at most 256 levels. What this program writes passes. */
+    them: at most `maxLength` bytes, well-formed UTF-8, no "&" without a ";" after it, reference
+    work of at most maxReferenceWork, no processing instruction after the root element has begun,
+    no document type declaration, nesting of at most maxNestingDepth levels, at most maxElements
+    elements. What this program writes passes. Takes time in proportion to the length. */
 Fault screen (const char* text, size_t length, size_t maxLength) noexcept;
+
+/** True when the bytes are well-formed UTF-8 (RFC 3629: shortest form, no surrogates, nothing
+    above U+10FFFF). */
+bool isWellFormedUtf8 (const char* text, size_t length) noexcept;
 
 /** A few words for messages: "a processing instruction inside an element". */
 const char* describe (Fault fault) noexcept;
-
-/** True when the text holds a document type declaration. When JUCE parses a file (rather than a
-    string), it reads the outside file that such a declaration names. */
-bool hasDocumentTypeDeclaration (const char* text, size_t length) noexcept;
 
 /** Where the root element's start tag ends (just past its ">" or "/>"), for a text whose blanks,
     comments and processing instructions before the root and whose root start tag are in the

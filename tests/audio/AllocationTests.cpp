@@ -1,7 +1,8 @@
 // The audio callback never allocates, reallocates, frees or waits for a lock, whatever happens
 // around it: notes on every track with voices stolen, every effect stage and parameter moving, pitch
 // moves, kit reloads, key-map changes and state loads while the tracks sound, blocks of any length,
-// and a host that hands over a fresh MIDI buffer in every block.
+// a host that hands over a fresh MIDI buffer in every block, and one that hands over more events than
+// the processor keeps room for.
 
 #include "AllocationTracker.h"
 #include "AudioTestSupport.h"
@@ -9,9 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <iterator>
 #include <random>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace orvanta::test;
 
@@ -194,4 +199,86 @@ TEST_F (AudioThread, ReplacedSoundsAreReleasedOnTheMessageThreadOnceTheirVoicesE
     AllocationTracker::start();
     EXPECT_TRUE (runMessageLoopUntil (released));
     AllocationTracker::stop();
+}
+
+// A host block with more MIDI than the processor keeps room for: the first events play, the rest
+// are dropped, the pads' notes queued for the block still arrive, and the audio thread neither
+// allocates nor reallocates nor frees.
+TEST_F (AudioThread, KeepsTheFirstEventsOfAFloodedBlockWithoutAllocating)
+{
+    constexpr int blockSize = 512;
+    constexpr int numHostEvents = 6000;
+    synth.prepareToPlay (44100.0, blockSize);
+
+    // Recording voices on track 1 (note 36, direct), track 2 (note 38, effect track) and track 3
+    // (note 40), with room for every event they could log, so that logging allocates nothing.
+    std::array<std::vector<VoiceEvent>, 3> logs;
+    for (size_t t = 0; t < logs.size(); ++t)
+    {
+        logs[t].reserve (2 * numHostEvents);
+        recordTrack (synth, static_cast<int> (t), logs[t]);
+    }
+
+    // Note-ons for tracks 1 and 3 first, then controllers whose number and value tell their place
+    // in the block, then a note-on for track 1 at the end, which must be among the dropped ones.
+    const auto controllerOf = [] (int index) { return std::pair { 1 + (index / 128) % 32, index % 128 }; };
+    juce::MidiBuffer hostMidi;
+    hostMidi.addEvent (juce::MidiMessage::noteOn (1, 36, static_cast<juce::uint8> (100)), 0);
+    hostMidi.addEvent (juce::MidiMessage::noteOn (1, 40, static_cast<juce::uint8> (100)), 0);
+    const auto numControllers = numHostEvents - 3;
+    for (int i = 0; i < numControllers; ++i)
+    {
+        const auto [number, value] = controllerOf (i);
+        hostMidi.addEvent (juce::MidiMessage::controllerEvent (1, number, value),
+                           1 + i * (blockSize - 2) / numControllers);
+    }
+    hostMidi.addEvent (juce::MidiMessage::noteOn (1, 36, static_cast<juce::uint8> (127)), blockSize - 1);
+    ASSERT_EQ (hostMidi.getNumEvents(), numHostEvents);
+
+    // A pad of track 2, queued on the message thread for this block.
+    synth.keyboardState.noteOn (1, 38, 0.2f);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    {
+        ScopedAllocationTracking tracking;
+        synth.processBlock (buffer, hostMidi);
+    }
+    expectNothingDone (AllocationTracker::activity());
+    EXPECT_TRUE (allFinite (buffer));
+
+    const auto eventsOf = [] (const std::vector<VoiceEvent>& log, VoiceEvent::Kind kind)
+    {
+        std::vector<VoiceEvent> found;
+        std::copy_if (log.begin(), log.end(), std::back_inserter (found),
+                      [kind] (const VoiceEvent& e) { return e.kind == kind; });
+        return found;
+    };
+
+    // The first note-ons play, the last one is dropped: track 1 starts once, with velocity 80.
+    const auto kickStarts = eventsOf (logs[0], VoiceEvent::Kind::start);
+    ASSERT_EQ (kickStarts.size(), 1u);
+    EXPECT_EQ (kickStarts[0].note, 36);
+    EXPECT_EQ (kickStarts[0].value, 80);
+    const auto tomStarts = eventsOf (logs[2], VoiceEvent::Kind::start);
+    ASSERT_EQ (tomStarts.size(), 1u);
+    EXPECT_EQ (tomStarts[0].note, 40);
+
+    // The pad's note arrives after all the host's events: 0.2 is velocity 25, 20 at volume 0.8.
+    const auto padStarts = eventsOf (logs[1], VoiceEvent::Kind::start);
+    ASSERT_EQ (padStarts.size(), 1u);
+    EXPECT_EQ (padStarts[0].note, 38);
+    EXPECT_EQ (padStarts[0].value, 20);
+
+    // The controllers that reached the sounding voice are the first ones of the block, in order;
+    // most of them get through, the last ones do not.
+    const auto controllers = eventsOf (logs[0], VoiceEvent::Kind::controller);
+    EXPECT_GT (controllers.size(), static_cast<size_t> (numControllers / 2));
+    EXPECT_LT (controllers.size(), static_cast<size_t> (numControllers));
+    for (size_t i = 0; i < controllers.size(); ++i)
+    {
+        const auto [number, value] = controllerOf (static_cast<int> (i));
+        ASSERT_EQ (controllers[i].number, number) << "controller " << i;
+        ASSERT_EQ (controllers[i].value, value) << "controller " << i;
+    }
+    EXPECT_EQ (eventsOf (logs[2], VoiceEvent::Kind::controller).size(), controllers.size());
 }

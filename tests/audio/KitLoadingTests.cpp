@@ -5,6 +5,7 @@
 #include <BinaryData.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace orvanta::test;
@@ -131,6 +132,45 @@ TEST_F (KitLoading, LoadingKitTwoAgainRebuildsEverySoundAndKeepsEveryText)
 }
 
 //==================================================================================================
+// No block and no prepareToPlay has run: the constructor itself has put each track's sound into
+// its synthesiser, on the track's note, decoded from the track's own sample.
+TEST_F (KitLoading, TheConstructorInstallsEveryTracksSoundWithoutAnyBlock)
+{
+    const char* const resources[] { BinaryData::Kick2_wav,    BinaryData::Snare1_wav, BinaryData::Tom4_wav,
+                                    BinaryData::Tom3_wav,     BinaryData::Clap3_wav,  BinaryData::ClosedHat2_wav,
+                                    BinaryData::OpenHat1_wav, BinaryData::Crash2_wav };
+    const int sizes[] { BinaryData::Kick2_wavSize,    BinaryData::Snare1_wavSize, BinaryData::Tom4_wavSize,
+                        BinaryData::Tom3_wavSize,     BinaryData::Clap3_wavSize,  BinaryData::ClosedHat2_wavSize,
+                        BinaryData::OpenHat1_wavSize, BinaryData::Crash2_wavSize };
+
+    for (size_t t = 0; t < 8; ++t)
+    {
+        SCOPED_TRACE ("track " + std::to_string (t + 1));
+        auto& trackSynth = synth.trackSynth[t];
+        ASSERT_EQ (trackSynth.getNumSounds(), 1);
+
+        auto* sound = dynamic_cast<TrackSound*> (trackSynth.getSound (0).get());
+        ASSERT_NE (sound, nullptr);
+        EXPECT_EQ (sound, synth.trackSound[t].get());
+        EXPECT_EQ (sound->note, synth.defaultNote[t]);
+        for (int note = 0; note < 128; ++note)
+            ASSERT_EQ (sound->appliesToNote (note), note == synth.defaultNote[t]) << "note " << note;
+
+        // The sampler keeps four silent frames beyond the end of the sample.
+        const auto sample = decodeSample (resources[t], sizes[t]);
+        const auto* data = sound->getAudioData();
+        ASSERT_NE (data, nullptr);
+        ASSERT_GT (sample.getNumSamples(), 0);
+        ASSERT_EQ (data->getNumSamples(), sample.getNumSamples() + 4);
+        ASSERT_EQ (data->getNumChannels(), sample.getNumChannels());
+        for (int channel = 0; channel < sample.getNumChannels(); ++channel)
+            EXPECT_TRUE (std::equal (sample.getReadPointer (channel),
+                                     sample.getReadPointer (channel) + sample.getNumSamples(),
+                                     data->getReadPointer (channel)))
+                << "channel " << channel;
+    }
+}
+
 TEST_F (KitLoading, ATrackSoundAnswersOnlyItsNoteAndHoldsTheWholeSampleInStereo)
 {
     const int frames[] { 11445, 14086, 10364, 23892, 30461, 6987, 24318, 130000 };

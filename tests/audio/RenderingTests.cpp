@@ -273,7 +273,7 @@ TEST (PrepareToPlay, SetsEveryVoiceRateSizesTheWorkBufferAndTunesOnlyTrackTwosRe
     // Each effect reverb against a fresh one tuned for the rate it should have.
     for (size_t e = 0; e < 4; ++e)
     {
-        EffectReverb reference;
+        juce::Reverb reference;
         reference.setSampleRate (e == 0 ? 48000.0 : 44100.0);
         reference.setParameters (synth.fxReverb[e].getParameters());
 

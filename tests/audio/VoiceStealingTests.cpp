@@ -113,4 +113,6 @@ TEST_P (VoiceStealing, ChoosesTheVoiceJucesSynthesiserChooses)
     EXPECT_GT (steals, 200) << "the sequence must make the synthesisers steal";
 }
 
-INSTANTIATE_TEST_SUITE_P (VoiceCounts, VoiceStealing, ::testing::Values (2, 3, 5));
+// A single voice is the one case in which the lowest held note is taken: a second voice would be
+// released, or hold a note of its own, and go first.
+INSTANTIATE_TEST_SUITE_P (VoiceCounts, VoiceStealing, ::testing::Values (1, 2, 3, 5));

@@ -12,7 +12,8 @@ if(ORVANTA_BUILD_APP)
         ${CMAKE_CURRENT_LIST_DIR}/QuitSignalTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/DamagedSettingsTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/RunScriptTests.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/PeriodChangeTests.cpp)
+        ${CMAKE_CURRENT_LIST_DIR}/PeriodChangeTests.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/SlowSettingsTests.cpp)
     target_include_directories(e2e_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
     target_compile_definitions(e2e_tests PRIVATE
         ORVANTA_STANDALONE_PATH="$<TARGET_FILE:OrvantaTrial_Standalone>"
@@ -48,4 +49,6 @@ if(ORVANTA_BUILD_APP)
     orvanta_register_e2e(e2e_damaged_processor "Kinds/DamagedSettings.*/Processor_*")
     orvanta_register_e2e(e2e_run "RunScript.*")
     orvanta_register_e2e(e2e_period "PeriodChange.*")
+    orvanta_register_e2e(e2e_slow_settings "Kinds/SlowSettings.*")
+    orvanta_register_e2e(e2e_state_round_trip "States/StateRoundTrip.*")
 endif()

@@ -51,9 +51,6 @@ TEST_F (Construction, LoadsKitTwo)
     EXPECT_EQ (synth.kitNameLabel.getText(), "Kit-1");
     EXPECT_EQ (synth.filterSampleRate.load(), 44100.0);
 
-    // The kit's sounds are built; the first audio block installs them in the synthesisers.
-    orvanta::test::runEmptyBlock (synth);
-
     for (size_t t = 0; t < 8; ++t)
     {
         EXPECT_EQ (synth.trackName[t], names[t]);

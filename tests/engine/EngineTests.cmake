@@ -5,4 +5,7 @@ list(APPEND ORVANTA_ENGINE_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ParameterTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UndoTransactionTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ResourceTests.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/SettingsFileScreeningTests.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/SettingsFileScreeningTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SettingsFileLimitsTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/XmlWrittenMeasureTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SettingsFileEntriesTests.cpp)

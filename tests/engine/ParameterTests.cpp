@@ -12,6 +12,7 @@
 using orvanta::test::mirrorOf;
 using orvanta::test::parameter;
 using orvanta::test::ScopedTemporaryHome;
+using orvanta::test::valueOf;
 
 namespace
 {
@@ -190,11 +191,14 @@ TEST_F (Parameters, TextToValueByKind)
     EXPECT_FLOAT_EQ (pitch.convertFrom0to1 (pitch.getValueForText ("-12")), -6.0f);
 }
 
-// JUCE's number reader also reads "nan" and "inf" (any case, after blanks and a sign), gives an
-// infinity for a number beyond the float range, and overflows an int on an exponent of ten digits
-// or more. All of these count as texts without a number: 0, which the range then limits.
-TEST_F (Parameters, TextsWithoutAFiniteNumberGiveZero)
+// Number texts read as JUCE's getFloatValue reads them: "inf" and numbers beyond the float range
+// are infinities of their sign, which a parameter's range turns into its ends. An exponent of ten
+// digits or more, which would overflow JUCE's reader, is read as the value it stands for: an
+// infinity, or a zero for a negative exponent or a mantissa of zeros. Only "nan", which names no
+// number, gives 0 like any text without a leading number.
+TEST_F (Parameters, NumberTextsBeyondTheFloatRangeAreInfinities)
 {
+    constexpr auto infinity = std::numeric_limits<float>::infinity();
     const std::pair<const char*, float> texts[] {
         { "440.5 Hz", 440.5f },
         { "  12", 12.0f },
@@ -203,8 +207,9 @@ TEST_F (Parameters, TextsWithoutAFiniteNumberGiveZero)
         { "1e+0000000000002", 100.0f }, // leading zeros of an exponent are not its digits
         { "1e38", 1e38f },
         { "-3.4028235e38", -std::numeric_limits<float>::max() },
+        { "3.40282356e38", std::numeric_limits<float>::max() }, // rounds down to the largest float
+        { "3.4028236e38", infinity },                           // rounds up beyond it
         { "1e-45", 1e-45f },
-        { "1e-9999999999", 0.0f },
         { "abc", 0.0f },
         { "", 0.0f },
         { "n", 0.0f },
@@ -214,50 +219,78 @@ TEST_F (Parameters, TextsWithoutAFiniteNumberGiveZero)
         { "-nan", 0.0f },
         { " +NAN", 0.0f },
         { "nan5", 0.0f },
-        { "inf", 0.0f },
-        { "-inf", 0.0f },
-        { "  Infinity", 0.0f },
-        { "-INF", 0.0f },
-        { "1e39", 0.0f },
-        { "-1e39", 0.0f },
-        { "1e999999999", 0.0f },
-        { "1e9999999999", 0.0f },
-        { "-1e9999999999", 0.0f },
+        { "inf", infinity },
+        { "-inf", -infinity },
+        { "  Infinity", infinity },
+        { "-INF", -infinity },
+        { "1e39", infinity },
+        { "-1e39", -infinity },
+        { "1e999999999", infinity },
+        { "1e9999999999", infinity },
+        { "-1e9999999999", -infinity },
+        { "+2.5E+99999999999 dB", infinity },
+        { " 7.5E+000000000000000099999999999", infinity },
+        { "-.5e9999999999", -infinity },
         { "0e99999999999", 0.0f },
-        { " 7.5E+000000000000000099999999999", 0.0f },
+        { "-0.000e99999999999", 0.0f },
+        { "1e-9999999999", 0.0f },
+        { "-4e-99999999999", 0.0f },
+        { "+1E-000000000000000099999999999", 0.0f },
     };
     for (const auto& [text, value] : texts)
         EXPECT_EQ (PluginParameters::numberFromText (text), value) << "'" << text << "'";
 
-    // Through the real parameters: the text's number (0 for these texts) limited to the range.
+    // Through the parameters' own text path, into the parameter and its mirror.
     const struct
     {
         const char* id;
         const char* text;
         float value;
     } parameterTexts[] {
-        { "level", "1.2", 1.2f },    { "level", "nan", 0.0f },
-        { "level", "-inf", 0.0f },   { "level", "inf", 0.0f },
-        { "high", "1000", 1000.0f }, { "high", "1e38", 22000.0f },
-        { "high", "nan", 50.0f },    { "high", "INF", 50.0f },
-        { "high", "1e39", 50.0f },   { "high", "1e9999999999", 50.0f },
-        { "notch", "-nan", 10.0f },  { "notch", "infinity", 10.0f },
-        { "reverb", "NaN", 0.0f },   { "vol3", "0.5", 0.5f },
-        { "vol3", "nan", 0.0f },     { "vol3", "1e9999999999", 0.0f },
-        { "pitch2", "-12", -6.0f },  { "pitch2", "nan", 0.0f },
-        { "pitch3", "-inf", 0.0f },  { "pitch8", "1e9999999999", 0.0f },
-        { "hpf", "nan", 0.0f },
+        { "level", "1.2", 1.2f },
+        { "level", "inf", 1.5f },
+        { "level", "-inf", 0.0f },
+        { "level", "1e9999999999", 1.5f },
+        { "level", "nan", 0.0f },
+        { "high", "1000", 1000.0f },
+        { "high", "1e38", 22000.0f },
+        { "high", "1e39", 22000.0f },
+        { "high", "INF", 22000.0f },
+        { "high", "-1e39", 50.0f },
+        { "high", "1e-9999999999", 50.0f },
+        { "high", "nan", 50.0f },
+        { "notch", "infinity", 10000.0f },
+        { "notch", "-1e9999999999", 10.0f },
+        { "notch", "-nan", 10.0f },
+        { "reverb", "1e39", 0.3f },
+        { "reverb", "NaN", 0.0f },
+        { "vol3", "0.5", 0.5f },
+        { "vol3", "1e9999999999", 1.0f },
+        { "vol3", "-1e38", 0.0f },
+        { "vol3", "nan", 0.0f },
+        { "pitch2", "-12", -6.0f },
+        { "pitch2", "-1e39", -6.0f },
+        { "pitch2", "1e39", 6.0f },
+        { "pitch2", "nan", 0.0f },
+        { "pitch3", "-inf", -6.0f },
+        { "pitch5", "-2e-99999999999", 0.0f },
+        { "pitch8", "1e9999999999", 6.0f },
+        { "pitch8", "-1E+00000000000099999999999", -6.0f },
     };
     for (const auto& c : parameterTexts)
     {
         auto& p = parameter (synth, c.id);
-        const auto normalised = p.getValueForText (c.text);
         SCOPED_TRACE (juce::String (c.id) + " '" + c.text + "'");
+
+        // From the default each time, so that every case moves the parameter or proves it stays.
+        p.setValueNotifyingHost (p.getDefaultValue());
+        const auto normalised = p.getValueForText (c.text);
         ASSERT_TRUE (std::isfinite (normalised));
         EXPECT_FLOAT_EQ (p.convertFrom0to1 (normalised), c.value);
 
-        // Set as a host sets a value it converted from a text, the mirror follows.
+        // Set as a host sets a value it converted from a text: the parameter and its mirror follow.
         p.setValueNotifyingHost (normalised);
+        EXPECT_FLOAT_EQ (valueOf (synth, c.id), c.value);
         EXPECT_FLOAT_EQ (mirrorOf (params, c.id), c.value);
     }
 }

@@ -3,55 +3,23 @@
 // file that JUCE reads safely stays where it is. Also the processor's own settings file, which
 // its constructor screens.
 
-#include "SettingsFileScreening.h"
-#include "TestSupport.h"
-
-#include <gtest/gtest.h>
+#include "SettingsFileTestSupport.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <sstream>
-#include <string>
 
 using orvanta::settingsfile::Outcome;
+using orvanta::test::repeated;
 using orvanta::test::ScopedTemporaryHome;
-
-namespace orvanta::settingsfile
-{
-void PrintTo (Outcome outcome, std::ostream* os)
-{
-    const char* const names[] { "readable", "setAside", "unusable" };
-    *os << names[static_cast<int> (outcome)];
-}
-} // namespace orvanta::settingsfile
+using orvanta::test::SettingsScreening;
+using orvanta::test::settingsWith;
+using orvanta::test::value;
 
 namespace
 {
-std::string repeated (const std::string& piece, int count)
-{
-    std::string text;
-    text.reserve (piece.size() * static_cast<size_t> (count));
-    for (int i = 0; i < count; ++i)
-        text += piece;
-    return text;
-}
-
-const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n";
-
-/** A settings file as JUCE writes one, around the given VALUE elements. */
-std::string settingsWith (const std::string& values)
-{
-    return declaration + "<PROPERTIES>\n" + values + "</PROPERTIES>\n";
-}
-
-std::string value (const std::string& name, const std::string& text)
-{
-    return "  <VALUE name=\"" + name + "\" val=\"" + text + "\"/>\n";
-}
+const std::string& declaration = orvanta::test::settingsDeclaration;
 
 /** What the shell writes: a device set-up as a child element and a state in Base64. */
 std::string typicalSettings()
@@ -67,37 +35,6 @@ std::string typicalSettings()
                          value ("filterState", state.toBase64Encoding().toStdString()) + value ("windowX", "141") +
                          value ("lastStateFile", "/home/u/k\xc3\xa4sten &amp; drums.state"));
 }
-
-class SettingsScreening : public ::testing::Test
-{
-protected:
-    /** Writes exactly these bytes (juce::File::replaceWithData deletes the file for none). */
-    juce::File fileWith (const std::string& bytes) const
-    {
-        std::ofstream out (file.getFullPathName().toStdString(), std::ios::binary | std::ios::trunc);
-        out.write (bytes.data(), static_cast<std::streamsize> (bytes.size()));
-        EXPECT_TRUE (out.good());
-        return file;
-    }
-
-    Outcome screen()
-    {
-        report.str ({});
-        return orvanta::settingsfile::screen (file, report);
-    }
-
-    std::string bytesOf (const juce::File& f) const
-    {
-        std::ifstream in (f.getFullPathName().toStdString(), std::ios::binary);
-        return std::string (std::istreambuf_iterator<char> (in), {});
-    }
-
-    juce::File beside (const char* suffix) const { return juce::File (file.getFullPathName() + suffix); }
-
-    ScopedTemporaryHome home;
-    juce::File file = home.path().getChildFile ("App.settings");
-    std::ostringstream report;
-};
 
 struct DamagedCase
 {

@@ -357,15 +357,17 @@ TEST_F (OutsideInput, DocumentDeclaringEntitiesIsRefused)
     }
 }
 
-// A declaration without entities is read as it stands, and an external one is never opened: an
-// entity defined only in the named file stays unexpanded.
-TEST_F (OutsideInput, DocumentTypeDeclarationWithoutEntitiesIsReadAndNoFileIsOpened)
+// Any other declaration is refused too: JUCE's reading of one takes time without bound (every
+// "%x;" in it is replaced after a search through all of it), and an external one is never opened:
+// an entity defined only in the named file stays unexpanded.
+TEST_F (OutsideInput, DocumentTypeDeclarationIsRefusedAndNoFileIsOpened)
 {
     const auto dtd = home.path().getChildFile ("state.dtd");
     ASSERT_TRUE (dtd.replaceWithText ("<!ENTITY secret \"from the file\">"));
 
-    for (const auto& declaration : { std::string ("<!DOCTYPE OrvantaTrial>"),
-                                     "<!DOCTYPE OrvantaTrial SYSTEM \"" + dtd.getFullPathName().toStdString() + "\">" })
+    for (const auto& declaration : { std::string ("<!DOCTYPE OrvantaTrial>"), std::string ("<!doctype OrvantaTrial>"),
+                                     "<!DOCTYPE OrvantaTrial SYSTEM \"" + dtd.getFullPathName().toStdString() + "\">",
+                                     std::string ("<!DOCTYPE OrvantaTrial [ %a; %b; ]>") })
     {
         SCOPED_TRACE (declaration);
         auto xml = baseDocument();
@@ -376,9 +378,9 @@ TEST_F (OutsideInput, DocumentTypeDeclarationWithoutEntitiesIsReadAndNoFileIsOpe
         text.replace (text.find ("\"@\""), 3, "\"&secret;\"");
 
         MultiOutSynth other;
+        const Snapshot before (other);
         restore (other, blockWithBytes (text));
-        EXPECT_EQ (other.currentKit, 35);
-        EXPECT_EQ (other.assignedNote[0].load(), 50);
+        before.expectSame (other);
         EXPECT_FALSE (other.trackName[0].contains ("from the file")) << other.trackName[0];
     }
 }
@@ -473,8 +475,8 @@ TEST_F (OutsideInput, Utf8TextIsReadExactly)
 //==================================================================================================
 // Long texts: JUCE's parser and writer need time that grows with the square of some counts. A
 // text longer than a megabyte, an "&" without a ";" after it (not XML), so many references that
-// building an attribute value takes seconds, and an element with more than 4096 attributes are
-// refused; long documents within these bounds are read and kept.
+// building attribute values takes a tenth of a second or more, and an element with more than 4096
+// attributes are refused; long documents within these bounds are read and kept.
 TEST_F (OutsideInput, TextsThatWouldTakeJuceTooLongAreRefused)
 {
     std::string attributes;
@@ -524,12 +526,12 @@ TEST_F (OutsideInput, LongDocumentWithinTheBoundsIsKept)
     for (int i = 0; i < 4000; ++i)
         attributes += " a" + std::to_string (i) + "=\"" + std::to_string (i) + "\"";
     std::string references;
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < 2000; ++i)
         references += "&amp;&#233;";
 
     auto text = documentText (*baseDocument());
     text.insert (text.find ("<OrvantaTrial") + 13, attributes);
-    text = withContent (text, "<Long text=\"" + std::string (600 * 1024, 'x') + "\" refs=\"" + references + "\"/>");
+    text = withContent (text, "<Long text=\"" + std::string (750 * 1024, 'x') + "\" refs=\"" + references + "\"/>");
     ASSERT_GT (text.size(), 800u * 1024u);
     ASSERT_LT (text.size(), 1024u * 1024u);
 
@@ -540,6 +542,6 @@ TEST_F (OutsideInput, LongDocumentWithinTheBoundsIsKept)
     EXPECT_EQ (later->getNumAttributes(), 4000 + 26);
     const auto* element = later->getChildByName ("Long");
     ASSERT_NE (element, nullptr);
-    EXPECT_EQ (element->getStringAttribute ("text").length(), 600 * 1024);
-    EXPECT_EQ (element->getStringAttribute ("refs").length(), 40000);
+    EXPECT_EQ (element->getStringAttribute ("text").length(), 750 * 1024);
+    EXPECT_EQ (element->getStringAttribute ("refs").length(), 4000);
 }
