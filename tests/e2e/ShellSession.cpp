@@ -92,8 +92,20 @@ int spawn (const std::vector<std::string>& args, const std::map<std::string, con
     if (descriptorForFd3 != -1)
         posix_spawn_file_actions_adddup2 (&actions, descriptorForFd3, 3);
 
+    // Every child starts with the quit signals at their default actions, whatever this process
+    // was started with: a program that finds one ignored at start keeps ignoring it.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init (&attributes);
+    sigset_t quitSignals;
+    sigemptyset (&quitSignals);
+    for (const auto signalNumber : { SIGINT, SIGTERM, SIGHUP })
+        sigaddset (&quitSignals, signalNumber);
+    posix_spawnattr_setsigdefault (&attributes, &quitSignals);
+    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGDEF);
+
     pid_t pid = -1;
-    const auto result = posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const auto result = posix_spawnp (&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy (&attributes);
     posix_spawn_file_actions_destroy (&actions);
 
     if (result != 0)
@@ -289,11 +301,16 @@ juce::File ShellSession::processorSettingsFile() const
     return homeFolder.getChildFile (".config/OrvantaTrial/OrvantaTrial.settings");
 }
 
-void ShellSession::startProgram()
+void ShellSession::startProgram() { startProgramUnder ({}); }
+
+void ShellSession::startProgramUnder (const std::vector<std::string>& launcher)
 {
+    auto args = launcher;
+    args.push_back (programPath);
+
     const auto config = homeFolder.getChildFile (".config").getFullPathName().toStdString();
     program = std::make_unique<ChildProcess> (
-        std::vector<std::string> { programPath },
+        args,
         std::map<std::string, const char*> { { "HOME", homeFolder.getFullPathName().toRawUTF8() },
                                              { "XDG_CONFIG_HOME", config.c_str() },
                                              { "DISPLAY", display.c_str() },
@@ -358,6 +375,14 @@ bool ShellSession::stopWithSignal (int signalNumber)
 }
 
 void ShellSession::sendSignal (int signalNumber) { program->signal (signalNumber); }
+
+bool ShellSession::programIsRunning() { return program->isRunning(); }
+
+int ShellSession::waitForProgramExit() { return program->waitForExit (startSeconds) ? program->exitStatus() : -1; }
+
+void ShellSession::pauseDisplay() { xvfb->signal (SIGSTOP); }
+
+void ShellSession::resumeDisplay() { xvfb->signal (SIGCONT); }
 
 void ShellSession::killWith (int signalNumber)
 {
@@ -457,18 +482,33 @@ void ShellSession::loadStateFile (const juce::File& file)
 
 void ShellSession::chooseOptionsItem (int index)
 {
+    openMenuByClicking (optionsButtonX, optionsButtonY, "the Options menu");
+    chooseInOpenMenu (index);
+}
+
+void ShellSession::openMenuInEditor (int x, int y)
+{
+    openMenuByClicking (editorLeft + x, editorTop + y, "a menu of the editor");
+}
+
+void ShellSession::openMenuByClicking (int x, int y, const char* what)
+{
     const auto g = geometryOf (mainWindow);
-    const auto menuIsOpen = [this] { return ! findWindow ("menu").empty(); };
 
     for (int attempt = 0; attempt < clickAttempts && ! menuIsOpen(); ++attempt)
     {
-        click (g.x + optionsButtonX, g.y + optionsButtonY);
-        waitUntil (retrySeconds, menuIsOpen);
+        click (g.x + x, g.y + y);
+        waitUntil (retrySeconds, [this] { return menuIsOpen(); });
     }
 
     if (! menuIsOpen())
-        throw std::runtime_error ("the Options menu did not open");
+        throw std::runtime_error (std::string (what) + " did not open");
+}
 
+bool ShellSession::menuIsOpen() const { return ! findWindow ("menu").empty(); }
+
+void ShellSession::chooseInOpenMenu (int index)
+{
     // The menu opens under the pointer; with the pointer away from it (and JUCE's 20 Hz menu
     // timer having noticed), no item is highlighted and the arrow keys count from the top.
     runTool ({ "xdotool", "mousemove", std::to_string (screenWidth - 1), std::to_string (screenHeight - 1) });
@@ -478,8 +518,8 @@ void ShellSession::chooseOptionsItem (int index)
     names.push_back ("Return");
     keys (names);
 
-    if (! waitUntil (stepSeconds, [this] { return findWindow ("menu").empty(); }))
-        throw std::runtime_error ("the Options menu did not close");
+    if (! waitUntil (stepSeconds, [this] { return ! menuIsOpen(); }))
+        throw std::runtime_error ("the menu did not close");
 }
 
 void ShellSession::chooseFileInDialog (const juce::String& title, const juce::File& file)
