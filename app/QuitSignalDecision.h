@@ -34,8 +34,9 @@ class QuitSignalDecision
 {
 public:
     /** How long after the first request a repeated SIGINT or SIGTERM still counts as the same one.
-        Kept below the second that scripts/run waits before it passes a further Ctrl+C on, so
-        that every deliberate second Ctrl+C it passes on gets through. */
+        Well below a second: a wrapper such as scripts/run, which passes one request on per burst
+        of the signals it gets, passes a deliberate second Ctrl+C on about a second after the
+        first at the earliest, and that one must get through. */
     static constexpr std::int64_t burstMilliseconds = 500;
 
     /** True for SIGINT, SIGTERM and SIGHUP. */
