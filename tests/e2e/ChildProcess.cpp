@@ -119,6 +119,11 @@ int startProcess (const std::vector<std::string>& args, const std::map<std::stri
         if (::prctl (PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != parent)
             ::_exit (127);
 
+        // Every child starts with the quit signals at their default actions, whatever this process
+        // was started with: a program that finds one ignored at start keeps ignoring it.
+        for (const auto signalNumber : { SIGINT, SIGTERM, SIGHUP })
+            ::signal (signalNumber, SIG_DFL);
+
         if (moveDescriptor (devNull, 0) && moveDescriptor (stdoutFd, 1) && moveDescriptor (stderrFd, 2) &&
             (descriptorForFd3 == -1 || moveDescriptor (descriptorForFd3, 3)))
             ::execve (path.c_str(), argv.data(), envp.data());

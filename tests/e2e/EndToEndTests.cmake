@@ -13,7 +13,10 @@ if(ORVANTA_BUILD_APP)
         ${CMAKE_CURRENT_LIST_DIR}/DamagedSettingsTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/RunScriptTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/PeriodChangeTests.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/SlowSettingsTests.cpp)
+        ${CMAKE_CURRENT_LIST_DIR}/SlowSettingsTests.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/QuitSignalBurstTests.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/IgnoredSignalTests.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/QuitWithMenuOpenTests.cpp)
     target_include_directories(e2e_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
     target_compile_definitions(e2e_tests PRIVATE
         ORVANTA_STANDALONE_PATH="$<TARGET_FILE:OrvantaTrial_Standalone>"
@@ -51,4 +54,7 @@ if(ORVANTA_BUILD_APP)
     orvanta_register_e2e(e2e_period "PeriodChange.*")
     orvanta_register_e2e(e2e_slow_settings "Kinds/SlowSettings.*")
     orvanta_register_e2e(e2e_state_round_trip "States/StateRoundTrip.*")
+    orvanta_register_e2e(e2e_quit_bursts "Bursts/QuitSignalBurst.*")
+    orvanta_register_e2e(e2e_quit_ignored "Launchers/IgnoredAtStart.*")
+    orvanta_register_e2e(e2e_quit_menu "QuitWithMenuOpen.*")
 endif()

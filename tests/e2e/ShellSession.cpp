@@ -182,12 +182,17 @@ juce::File ShellSession::processorSettingsFile() const
     return homeFolder.getChildFile (".config/OrvantaTrial/OrvantaTrial.settings");
 }
 
-void ShellSession::startProgram()
+void ShellSession::startProgram() { startProgramUnder ({}); }
+
+void ShellSession::startProgramUnder (const std::vector<std::string>& launcher)
 {
     holdProgramClients();
+    auto args = launcher;
+    args.push_back (programPath);
+
     const auto config = homeFolder.getChildFile (".config").getFullPathName().toStdString();
     program = std::make_unique<ChildProcess> (
-        std::vector<std::string> { programPath },
+        args,
         std::map<std::string, const char*> { { "HOME", homeFolder.getFullPathName().toRawUTF8() },
                                              { "XDG_CONFIG_HOME", config.c_str() },
                                              { "DISPLAY", display.c_str() },
@@ -280,6 +285,19 @@ void ShellSession::sendSignal (int signalNumber)
     holdProgramClients();
     program->signal (signalNumber);
 }
+
+bool ShellSession::programIsRunning() { return program->isRunning(); }
+
+int ShellSession::waitForProgramExit()
+{
+    const auto ended = program->waitForExit (startSeconds);
+    releaseProgramClientsOnceEnded();
+    return ended ? program->exitStatus() : -1;
+}
+
+void ShellSession::pauseDisplay() { xvfb->signal (SIGSTOP); }
+
+void ShellSession::resumeDisplay() { xvfb->signal (SIGCONT); }
 
 void ShellSession::killWith (int signalNumber)
 {
@@ -385,18 +403,33 @@ void ShellSession::loadStateFile (const juce::File& file)
 
 void ShellSession::chooseOptionsItem (int index)
 {
+    openMenuByClicking (optionsButtonX, optionsButtonY, "the Options menu");
+    chooseInOpenMenu (index);
+}
+
+void ShellSession::openMenuInEditor (int x, int y)
+{
+    openMenuByClicking (editorLeft + x, editorTop + y, "a menu of the editor");
+}
+
+void ShellSession::openMenuByClicking (int x, int y, const char* what)
+{
     const auto g = geometryOf (mainWindow);
-    const auto menuIsOpen = [this] { return ! findWindow ("menu").empty(); };
 
     for (int attempt = 0; attempt < clickAttempts && ! menuIsOpen(); ++attempt)
     {
-        click (g.x + optionsButtonX, g.y + optionsButtonY);
-        waitUntil (retrySeconds, menuIsOpen);
+        click (g.x + x, g.y + y);
+        waitUntil (retrySeconds, [this] { return menuIsOpen(); });
     }
 
     if (! menuIsOpen())
-        throw std::runtime_error ("the Options menu did not open");
+        throw std::runtime_error (std::string (what) + " did not open");
+}
 
+bool ShellSession::menuIsOpen() const { return ! findWindow ("menu").empty(); }
+
+void ShellSession::chooseInOpenMenu (int index)
+{
     // The menu opens under the pointer; with the pointer away from it (and JUCE's 20 Hz menu
     // timer having noticed), no item is highlighted and the arrow keys count from the top.
     runTool ({ "xdotool", "mousemove", std::to_string (screenWidth - 1), std::to_string (screenHeight - 1) });
@@ -406,8 +439,8 @@ void ShellSession::chooseOptionsItem (int index)
     names.push_back ("Return");
     keys (names);
 
-    if (! waitUntil (stepSeconds, [this] { return findWindow ("menu").empty(); }))
-        throw std::runtime_error ("the Options menu did not close");
+    if (! waitUntil (stepSeconds, [this] { return ! menuIsOpen(); }))
+        throw std::runtime_error ("the menu did not close");
 }
 
 void ShellSession::chooseFileInDialog (const juce::String& title, const juce::File& file)

@@ -56,6 +56,9 @@ public:
 
     /** Starts the program and waits until its main window is visible. */
     void startProgram();
+    /** The same, started through `launcher`: a command that runs the program named after it, such
+        as nohup (which starts it with SIGHUP ignored). */
+    void startProgramUnder (const std::vector<std::string>& launcher);
     /** Starts the program through scripts/run (naming a JACK server that does not run, so the
         script chooses; the script is the process that signals reach), and waits for the main
         window. */
@@ -70,6 +73,17 @@ public:
     void sendSignal (int signalNumber);
     /** Sends the signal and waits for the process to end, whichever way. */
     void killWith (int signalNumber);
+    /** True while the program (or the script) runs. */
+    bool programIsRunning();
+    /** Waits for the program (or the script) to end and returns its wait status as waitpid gives
+        it; -1 when it is still running after the usual time. */
+    int waitForProgramExit();
+
+    /** Stops the session's display server (SIGSTOP) and lets it go on (SIGCONT). Meanwhile the
+        program's quit cannot get past the closing of its window, which waits for the server: a
+        quit that takes as long as the test wants. */
+    void pauseDisplay();
+    void resumeDisplay();
     /** What the program (and the script) wrote on stdout and stderr so far. */
     juce::String programOutput() const;
 
@@ -96,6 +110,13 @@ public:
     /** Opens the Options menu of the title bar and chooses its item `index` (1 to 4, in menu
         order: audio settings, save, load, reset). */
     void chooseOptionsItem (int index);
+    /** Clicks the editor at (x, y), relative to its top left corner, until a pop-up menu is open. */
+    void openMenuInEditor (int x, int y);
+    /** True while a pop-up menu is open. */
+    bool menuIsOpen() const;
+    /** In the open pop-up menu, chooses the item `index` (1 for the first) with the keyboard and
+        waits until the menu has closed. */
+    void chooseInOpenMenu (int index);
     /** In JUCE's own file chooser titled `title`: types the full path into the file name box and
         confirms it. Waits until the dialog is gone. */
     void chooseFileInDialog (const juce::String& title, const juce::File& file);
@@ -105,6 +126,7 @@ public:
 
 private:
     void waitForMainWindow();
+    void openMenuByClicking (int x, int y, const char* what);
     std::string runTool (const std::vector<std::string>& args) const;
     /** runTool for one of JACK's tools, holding its client name's lock. */
     std::string runJackTool (const std::vector<std::string>& args) const;
