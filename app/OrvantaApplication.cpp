@@ -1,10 +1,15 @@
-// The standalone application: JUCE's standalone window around the processor, as JUCE's own
-// standalone application sets it up (settings file "Orvanta Trial.settings" in ~/.config, window
-// titled with the application's name, the processor state kept under "filterState"), plus:
-//   - the shell's settings file is screened before JUCE reads it (SettingsFileScreening), and
-//   - SIGINT, SIGTERM and SIGHUP save the set-up exactly as the close button does and then quit
-//     normally (QuitSignals), as does a quit that the system requests.
+// The application: JUCE's standalone window (juce::StandaloneFilterWindow) around the processor and
+// its editor. What users and their stored files rely on:
+//   - the shell's settings file is "Orvanta Trial.settings" in ~/.config (on macOS in
+//     Library/Application Support, on Windows in the per-user application-data folder), with the
+//     processor state under "filterState", kept there by the window;
+//   - the window is titled with the application's name, "Orvanta Trial";
+//   - the settings file is screened before JUCE reads it (SettingsFileScreening);
+//   - SIGINT, SIGTERM and SIGHUP save the set-up as the close button does and then quit normally
+//     (QuitSignals), as does a quit that the system asks for; menus and dialogs still open are
+//     closed without their closing being saved (QuitSequence).
 
+#include "QuitSequence.h"
 #include "QuitSignals.h"
 #include "SettingsFileScreening.h"
 
@@ -17,25 +22,35 @@
 
 namespace orvanta::app
 {
-class OrvantaApplication : public juce::JUCEApplication
+namespace
+{
+/** Where the shell keeps its settings: a file named after the application, in the platform's
+    usual folder for them. Stored files depend on this. */
+juce::PropertiesFile::Options shellSettingsOptions (const juce::String& applicationName)
+{
+    juce::PropertiesFile::Options where;
+    where.applicationName = applicationName;
+    where.filenameSuffix = ".settings";
+#if JUCE_LINUX || JUCE_BSD
+    where.folderName = "~/.config";
+#else
+    where.folderName = {}; // the application-data folder itself (Windows), or Library's below
+#endif
+    where.osxLibrarySubFolder = "Application Support";
+    return where;
+}
+} // namespace
+
+class OrvantaApplication final : public juce::JUCEApplication
 {
 public:
-    OrvantaApplication()
-    {
-        juce::PropertiesFile::Options options;
-        options.applicationName = getApplicationName();
-        options.filenameSuffix = ".settings";
-        options.osxLibrarySubFolder = "Application Support";
-#if JUCE_LINUX || JUCE_BSD
-        options.folderName = "~/.config";
-#else
-        options.folderName = "";
-#endif
-        appProperties.setStorageParameters (options);
-    }
+    OrvantaApplication() { shellSettings.setStorageParameters (shellSettingsOptions (getApplicationName())); }
 
-    const juce::String getApplicationName() override { return juce::CharPointer_UTF8 (JucePlugin_Name); }
+    const juce::String getApplicationName() override { return juce::String::fromUTF8 (JucePlugin_Name); }
     const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
+
+    // Several copies may run side by side (each with its own audio device); a second start is not
+    // handed to the first.
     bool moreThanOneInstanceAllowed() override { return true; }
     void anotherInstanceStarted (const juce::String&) override {}
 
@@ -46,51 +61,41 @@ public:
         quitSignals = std::make_unique<QuitSignals> ([this] { systemRequestedQuit(); });
 
         // The window reads the settings file while it is built; a damaged one is set aside first.
-        const auto settingsFile = appProperties.getStorageParameters().getDefaultFile();
+        const auto settingsFile = shellSettings.getStorageParameters().getDefaultFile();
         const auto screened = settingsfile::screen (settingsFile);
-        auto* settings = screened != settingsfile::Outcome::unusable ? appProperties.getUserSettings() : nullptr;
+        auto* settings = screened != settingsfile::Outcome::unusable ? shellSettings.getUserSettings() : nullptr;
 
-        mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
-            getApplicationName(),
-            juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId), settings,
-            false);
-
-        mainWindow->setVisible (true);
+        // The window neither owns the settings (this object does) nor opens MIDI inputs by itself:
+        // only those enabled in the saved device setup are opened.
+        const auto background =
+            juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
+        window = std::make_unique<juce::StandaloneFilterWindow> (getApplicationName(), background, settings, false);
+        window->setVisible (true);
     }
 
     void shutdown() override
     {
-        mainWindow = nullptr;
-        appProperties.saveIfNeeded();
-        quitSignals = nullptr;
+        // The window's destruction stores the audio device setup and the window position in the
+        // settings; only then are they written out.
+        window.reset();
+        shellSettings.saveIfNeeded();
+        quitSignals.reset();
     }
 
-    /** Saves the processor state as the close button does, then quits (once no modal dialog or
-        menu is left open). Signals, and the system, ask for a quit through here. */
-    void systemRequestedQuit() override
-    {
-        if (mainWindow != nullptr)
-            mainWindow->pluginHolder->savePluginState();
-
-        if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
-        {
-            juce::Timer::callAfterDelay (100,
-                                         []
-                                         {
-                                             if (auto* app = juce::JUCEApplicationBase::getInstance())
-                                                 app->systemRequestedQuit();
-                                         });
-        }
-        else
-        {
-            quit();
-        }
-    }
+    /** Signals and the system ask for a quit through here. */
+    void systemRequestedQuit() override { quitSequence.request(); }
 
 private:
-    juce::ApplicationProperties appProperties;
-    std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
+    void saveSetUp()
+    {
+        if (window != nullptr)
+            window->pluginHolder->savePluginState();
+    }
+
+    juce::ApplicationProperties shellSettings;
+    std::unique_ptr<juce::StandaloneFilterWindow> window;
     std::unique_ptr<QuitSignals> quitSignals;
+    QuitSequence quitSequence { [this] { saveSetUp(); }, [] { juce::JUCEApplication::quit(); } };
 };
 } // namespace orvanta::app
 

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,64 +20,6 @@ namespace
 const std::vector<std::string> interactiveShell { "bash", "--norc", "--noprofile", "-i" };
 constexpr double shellEndSeconds = 10.0;
 constexpr double scriptEndSeconds = 30.0;
-
-std::vector<char*> pointersTo (std::vector<std::string>& strings)
-{
-    std::vector<char*> pointers;
-    for (auto& s : strings)
-        pointers.push_back (s.data());
-    pointers.push_back (nullptr);
-    return pointers;
-}
-
-/** Spawn attributes: the signals a shell gives their default actions back before it starts a job
-    (nothing the test process ignores or handles is passed on), plus `flags`. */
-class SpawnAttributes
-{
-public:
-    explicit SpawnAttributes (short flags, int processGroup = 0)
-    {
-        posix_spawnattr_init (&attributes);
-        sigset_t defaults;
-        sigemptyset (&defaults);
-        for (const auto s : { SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD })
-            sigaddset (&defaults, s);
-        posix_spawnattr_setsigdefault (&attributes, &defaults);
-        sigset_t none;
-        sigemptyset (&none);
-        posix_spawnattr_setsigmask (&attributes, &none);
-        posix_spawnattr_setpgroup (&attributes, processGroup);
-        posix_spawnattr_setflags (&attributes,
-                                  static_cast<short> (flags | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK));
-    }
-
-    ~SpawnAttributes() { posix_spawnattr_destroy (&attributes); }
-
-    posix_spawnattr_t attributes;
-};
-
-class FileActions
-{
-public:
-    FileActions() { posix_spawn_file_actions_init (&actions); }
-    ~FileActions() { posix_spawn_file_actions_destroy (&actions); }
-
-    posix_spawn_file_actions_t actions;
-};
-
-int spawnWith (const std::vector<std::string>& args, const std::map<std::string, const char*>& variables,
-               const FileActions& files, const SpawnAttributes& attributes)
-{
-    auto argStrings = args;
-    auto envStrings = environmentWith (variables);
-    auto argv = pointersTo (argStrings);
-    auto envp = pointersTo (envStrings);
-
-    pid_t pid = -1;
-    if (posix_spawnp (&pid, argv[0], &files.actions, &attributes.attributes, argv.data(), envp.data()) != 0)
-        throw std::runtime_error ("cannot start " + args[0]);
-    return pid;
-}
 
 /** Waits for a child of the test to end, for at most `seconds`; true when it did. */
 bool reap (int pid, int& status, double seconds)
@@ -111,18 +52,15 @@ TerminalShell::TerminalShell (const std::map<std::string, const char*>& variable
     if (::ptsname_r (controller, terminalName.data(), terminalName.size()) != 0)
         throw std::runtime_error ("no pseudo-terminal name");
 
-    // A session of its own whose first terminal, opened after setsid, becomes its controlling
-    // terminal: the shell is the session leader, as in a terminal window.
-    FileActions files;
-    posix_spawn_file_actions_addopen (&files.actions, 0, terminalName.data(), O_RDWR, 0);
-    posix_spawn_file_actions_adddup2 (&files.actions, 0, 1);
-    posix_spawn_file_actions_adddup2 (&files.actions, 0, 2);
-    const SpawnAttributes attributes (POSIX_SPAWN_SETSID);
+    // The shell leads a session of its own whose controlling terminal this is, as in a terminal
+    // window.
+    ProcessSetup setup;
+    setup.terminal = terminalName.data();
 
     auto all = variables;
     all["PS1"] = "$ ";
     all["TERM"] = "dumb";
-    shell = spawnWith (interactiveShell, all, files, attributes);
+    shell = startProcess (interactiveShell, all, setup);
 
     reader = std::thread ([this] { readUntilClosed(); });
 }
@@ -202,29 +140,33 @@ Pipeline::Pipeline (const std::string& scriptPath, const std::map<std::string, c
     if (::pipe2 (ends, O_CLOEXEC) != 0)
         throw std::runtime_error ("pipe");
 
-    try
-    {
-        FileActions scriptFiles;
-        posix_spawn_file_actions_addopen (&scriptFiles.actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2 (&scriptFiles.actions, ends[1], 1);
-        posix_spawn_file_actions_adddup2 (&scriptFiles.actions, ends[1], 2);
-        script = spawnWith ({ scriptPath }, variables, scriptFiles, SpawnAttributes (POSIX_SPAWN_SETPGROUP));
-
-        FileActions readerFiles;
-        posix_spawn_file_actions_adddup2 (&readerFiles.actions, ends[0], 0);
-        posix_spawn_file_actions_addopen (&readerFiles.actions, 1, log.getFullPathName().toRawUTF8(),
-                                          O_WRONLY | O_CREAT | O_APPEND, 0644);
-        reader = spawnWith (readerArgs, {}, readerFiles, SpawnAttributes (POSIX_SPAWN_SETPGROUP, script));
-    }
-    catch (...)
+    const auto logFd = ::open (log.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (logFd < 0)
     {
         ::close (ends[0]);
         ::close (ends[1]);
-        throw;
+        throw std::runtime_error ("cannot open " + log.getFullPathName().toStdString());
     }
 
-    ::close (ends[0]);
-    ::close (ends[1]);
+    const juce::ScopeGuard closeEnds { [&]
+                                       {
+                                           ::close (ends[0]);
+                                           ::close (ends[1]);
+                                           ::close (logFd);
+                                       } };
+
+    ProcessSetup scriptSetup;
+    scriptSetup.stdoutFd = ends[1];
+    scriptSetup.stderrFd = ends[1];
+    scriptSetup.processGroup = 0;
+    script = startProcess ({ scriptPath }, variables, scriptSetup);
+
+    ProcessSetup readerSetup;
+    readerSetup.stdinFd = ends[0];
+    readerSetup.stdoutFd = logFd;
+    readerSetup.stderrFd = logFd;
+    readerSetup.processGroup = script;
+    reader = startProcess (readerArgs, {}, readerSetup);
 }
 
 Pipeline::~Pipeline()
@@ -303,50 +245,32 @@ std::string commandName (int pid)
     return juce::File ("/proc/" + std::to_string (pid) + "/comm").loadFileAsString().trim().toStdString();
 }
 
-bool jackAnswersWithin (const std::string& server, const juce::File& scratchFolder)
-{
-    const auto log = scratchFolder.getChildFile ("jack_check.log");
-    log.deleteFile();
-
-    // jack_wait alone would wait for ever on a server that is stopped.
-    ChildProcess check ({ "timeout", "-k", "1", "3", "jack_wait", "--check", "--server", server },
-                        { { "JACK_NO_START_SERVER", "1" } }, log);
-    if (! check.waitForExit (shellEndSeconds))
-        return false;
-
-    return juce::StringArray::fromLines (log.loadFileAsString()).contains ("running");
-}
-
 juce::StringArray jackPortsOn (const std::string& server, const juce::File& scratchFolder)
 {
     const auto log = scratchFolder.getChildFile ("jack_lsp.log");
     log.deleteFile();
 
-    ChildProcess list ({ "timeout", "-k", "1", "3", "jack_lsp", "--server", server },
-                       { { "JACK_NO_START_SERVER", "1" } }, log);
+    // jack_lsp opens a client of a fixed name: only under that name's lock.
+    const JackClientLocks client ({ jackClientOfTool ("jack_lsp") });
+    ChildProcess list ({ "timeout", "-k", "1", "3", "jack_lsp", "--server", server }, {}, log);
     list.waitForExit (shellEndSeconds);
     return juce::StringArray::fromLines (log.loadFileAsString());
 }
 
 StoppedJackServer::StoppedJackServer (const std::string& name, const juce::File& folder)
-    : server ({ "jackd", "--no-realtime", "--name", name, "-d", "dummy", "-r", "44100", "-p", "512" },
-              { { "JACK_NO_AUDIO_RESERVATION", "1" } }, folder.getChildFile ("stopped-jackd.log"))
+    : server (startJackServer (name, folder.getChildFile ("stopped-jackd.log")))
 {
-    ChildProcess waitForIt ({ "jack_wait", "--wait", "--timeout", "20", "--server", name }, {},
-                            folder.getChildFile ("stopped-jack_wait.log"));
-    if (! waitForIt.waitForExit (scriptEndSeconds) || waitForIt.exitStatus() != 0)
-        throw std::runtime_error ("the JACK server " + name + " did not start");
-    server.signal (SIGSTOP);
+    server->signal (SIGSTOP);
 }
 
 StoppedJackServer::~StoppedJackServer()
 {
     // A client still waiting for it (a check without a time limit) can hold its end up for a
-    // while; killed, it would keep its entry in JACK's table of servers.
-    server.signal (SIGCONT);
-    server.signal (SIGTERM);
-    server.waitForExit (scriptEndSeconds);
-    server.stop();
+    // while; killed, it would keep its entry in JACK's registry of servers.
+    server->signal (SIGCONT);
+    server->signal (SIGTERM);
+    server->waitForExit (scriptEndSeconds);
+    server->stop();
 }
 
 //==================================================================================================

@@ -4,6 +4,9 @@
 // or in a pipeline such as `scripts/run 2>&1 | tee log`), and a watch on the processes it starts:
 // the program, its display (Xvfb) and its JACK server.
 
+#include "ChildProcess.h"
+#include "JackClientLocks.h"
+#include "PrivateJackServer.h"
 #include "ShellSession.h"
 
 #include <juce_core/juce_core.h>
@@ -11,6 +14,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -92,9 +96,6 @@ bool hasEnded (int pid);
 std::vector<int> childrenOf (int pid);
 /** The process's command name (as /proc shows it, at most 15 characters). */
 std::string commandName (int pid);
-/** True when the named JACK server answers within a few seconds (none is started to answer; a
-    stopped or hung server does not answer). */
-bool jackAnswersWithin (const std::string& server, const juce::File& scratchFolder);
 /** The ports on the named JACK server (jack_lsp), one per line. */
 juce::StringArray jackPortsOn (const std::string& server, const juce::File& scratchFolder);
 
@@ -104,11 +105,24 @@ juce::StringArray jackPortsOn (const std::string& server, const juce::File& scra
 class StoppedJackServer
 {
 public:
+    /** Its output goes to "stopped-jackd.log" in `folder`. */
     StoppedJackServer (const std::string& name, const juce::File& folder);
     ~StoppedJackServer();
 
+    StoppedJackServer (const StoppedJackServer&) = delete;
+    StoppedJackServer& operator= (const StoppedJackServer&) = delete;
+
 private:
-    ChildProcess server;
+    std::unique_ptr<ChildProcess> server;
+};
+
+/** What a test holds while scripts/run starts a JACK server of its own and the program opens its
+    JACK clients, until the program's window shows: no test starts a server meanwhile, and no other
+    program opens clients of the same names (JackClientLocks.h). */
+struct RunScriptStartLocks
+{
+    std::unique_ptr<MachineWideLock> serverStarts = holdJackServerStarts();
+    JackClientLocks programClients { programJackClients() };
 };
 
 /** The processes scripts/run started and runs while the program runs: the program, and the

@@ -52,6 +52,7 @@ protected:
         const auto processes = RunScriptProcesses::of (script.processId());
         EXPECT_EQ (processes.helpers.size(), 1u) << "the script's JACK server";
 
+        const JackClientLocks clients (programJackClients()); // the program closes its clients
         script.signal (SIGINT);
         const auto ending = watchRunScriptEnd (
             processes, [&] { return script.isRunning(); }, endSeconds);
@@ -86,11 +87,13 @@ struct ObstacleCase
 class RunScriptWithNameInTheWay : public RunScriptServers, public ::testing::WithParamInterface<ObstacleCase>
 {
 protected:
-    /** The first of the script's own names that no server answers to: the first it tries. */
-    std::string firstFreeOwnName() const
+    /** The first of the script's own names under which no server exists: the first it would start
+        a server under. */
+    static std::string firstFreeOwnName()
     {
         for (int n = 1; n <= 8; ++n)
-            if (const auto name = "orvanta-run-" + std::to_string (n); ! jackAnswersWithin (name, session.folder()))
+            if (const auto name = "orvanta-run-" + std::to_string (n);
+                jackServerState (name) == JackServerState::absent)
                 return name;
         return {};
     }
@@ -167,10 +170,12 @@ TEST_P (RunScriptWithNameInTheWay, MovesOnAndStartsTheProgramWithinSeconds)
     }
 
     const auto log = session.folder().getChildFile ("script.log");
+    auto starting = std::make_unique<RunScriptStartLocks>();
     const auto started = juce::Time::getMillisecondCounterHiRes();
     ChildProcess script ({ ShellSession::runScript() }, variables, log);
     session.waitForMainWindow();
     const auto seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+    starting.reset();
 
     const auto output = log.loadFileAsString().toStdString();
     EXPECT_LT (seconds, startPastANameInTheWaySeconds) << output;
@@ -202,12 +207,14 @@ TEST_F (RunScriptServers, TwoStartedTogetherGetServersOfTheirOwn)
     session.writeSettingsWithState (freshState());
     second.writeSettingsWithState (freshState());
 
+    auto starting = std::make_unique<RunScriptStartLocks>();
     ChildProcess first ({ ShellSession::runScript() }, session.runScriptVariables(),
                         session.folder().getChildFile ("script.log"));
     ChildProcess other ({ ShellSession::runScript() }, second.runScriptVariables(),
                         second.folder().getChildFile ("script.log"));
     session.waitForMainWindow();
     second.waitForMainWindow();
+    starting.reset();
 
     const auto firstOutput = session.folder().getChildFile ("script.log").loadFileAsString().toStdString();
     const auto otherOutput = second.folder().getChildFile ("script.log").loadFileAsString().toStdString();

@@ -30,14 +30,19 @@ protected:
         session.writeSettingsWithState (freshState());
     }
 
-    /** Once the script has started the program on a display of its own: the window is driven
-        there, and the user changes the set-up (here by loading a state that holds the change). */
-    void changeTheSetUp (const std::string& scriptOutput)
+    /** Once the script has started the program on a display of its own: its window there is the
+        one driven from now on. */
+    void findTheWindowOnItsDisplay (const std::string& scriptOutput)
     {
         const auto display = displayNamed (scriptOutput);
         ASSERT_FALSE (display.empty()) << "the script started no display:\n" << scriptOutput;
         session.useDisplay (display);
         session.waitForMainWindow();
+    }
+
+    /** The user changes the set-up (here by loading a state that holds the change). */
+    void changeTheSetUp()
+    {
         session.loadStateFile (writeStateFile (session.folder().getChildFile ("changed.state"), changed));
         // Until the program saves, its settings hold the set-up of the last start.
         ASSERT_EQ (session.savedState(), freshState());
@@ -76,18 +81,24 @@ protected:
 TEST_F (RunScriptStop, ClosingItsTerminalSavesAndEndsTheHelpersAfterTheProgram)
 {
     TerminalShell terminal (session.runScriptVariables (false));
-    terminal.type ("'" + std::string (ShellSession::runScript()) + "'");
-    ASSERT_TRUE (terminal.waitForOutput ("run: starting", startSeconds)) << terminal.output();
-    ASSERT_NO_FATAL_FAILURE (changeTheSetUp (terminal.output()));
+    {
+        const RunScriptStartLocks starting;
+        terminal.type ("'" + std::string (ShellSession::runScript()) + "'");
+        ASSERT_TRUE (terminal.waitForOutput ("run: starting", startSeconds)) << terminal.output();
+        ASSERT_NO_FATAL_FAILURE (findTheWindowOnItsDisplay (terminal.output()));
+    }
+    ASSERT_NO_FATAL_FAILURE (changeTheSetUp());
 
     const auto jobs = childrenOf (terminal.shellPid());
     ASSERT_EQ (jobs.size(), 1u) << "the script is the shell's only job";
     const auto script = jobs[0];
     const auto processes = processesOf (script);
 
+    auto clients = std::make_unique<JackClientLocks> (programJackClients()); // the program closes its clients
     terminal.close();
     const auto ending = watchRunScriptEnd (
         processes, [script] { return ! hasEnded (script); }, endSeconds);
+    clients.reset();
 
     ASSERT_TRUE (ending.scriptEnded) << "the script still runs after the terminal closed";
     EXPECT_TRUE (ending.helpersOutlivedProgram) << "the display or the JACK server ended before the program";
@@ -119,16 +130,21 @@ void PrintTo (const PipelineCase& c, std::ostream* os) { *os << c.name; }
 TEST_P (RunScriptInPipeline, CtrlCSavesAndEndsNormally)
 {
     const auto log = session.folder().getChildFile ("pipeline.log");
+    auto starting = std::make_unique<RunScriptStartLocks>();
     Pipeline pipeline (ShellSession::runScript(), session.runScriptVariables (false), GetParam().reader, log);
     ASSERT_TRUE (
         ShellSession::waitUntil (startSeconds, [&] { return log.loadFileAsString().contains ("run: starting"); }))
         << log.loadFileAsString();
-    ASSERT_NO_FATAL_FAILURE (changeTheSetUp (log.loadFileAsString().toStdString()));
+    ASSERT_NO_FATAL_FAILURE (findTheWindowOnItsDisplay (log.loadFileAsString().toStdString()));
+    starting.reset();
+    ASSERT_NO_FATAL_FAILURE (changeTheSetUp());
     const auto processes = processesOf (pipeline.scriptPid());
 
+    auto clients = std::make_unique<JackClientLocks> (programJackClients()); // the program closes its clients
     pipeline.signalGroup (SIGINT);
     const auto ending = watchRunScriptEnd (
         processes, [&] { return pipeline.scriptRunning(); }, endSeconds);
+    clients.reset();
 
     ASSERT_TRUE (ending.scriptEnded) << log.loadFileAsString();
     const auto status = pipeline.scriptStatus();

@@ -1,19 +1,18 @@
 #include "ShellSession.h"
 
+#include "JackClientLocks.h"
+#include "TemporaryFolder.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <stdexcept>
-
-extern char** environ;
 
 namespace orvanta::e2e
 {
@@ -44,45 +43,14 @@ constexpr int recordingSeconds = 5;
 
 const char* const programOutputs[] { "Orvanta Trial:out_1", "Orvanta Trial:out_2" };
 
+// The JACK server that scripts/run is told the program would use: a name that no server has, so
+// that the script starts one of its own even where a user's "default" server runs.
+const char* const absentJackServer = "orvanta-e2e-none";
+
 constexpr double startSeconds = 30.0;
 constexpr double stepSeconds = 15.0;
 constexpr double retrySeconds = 5.0;
 constexpr int clickAttempts = 3;
-
-std::vector<char*> pointersTo (std::vector<std::string>& strings)
-{
-    std::vector<char*> pointers;
-    for (auto& s : strings)
-        pointers.push_back (s.data());
-    pointers.push_back (nullptr);
-    return pointers;
-}
-
-int spawn (const std::vector<std::string>& args, const std::map<std::string, const char*>& environment, int stdoutFd,
-           int stderrFd, int descriptorForFd3)
-{
-    auto argStrings = args;
-    auto envStrings = environmentWith (environment);
-    auto argv = pointersTo (argStrings);
-    auto envp = pointersTo (envStrings);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_addopen (&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2 (&actions, stdoutFd, 1);
-    posix_spawn_file_actions_adddup2 (&actions, stderrFd, 2);
-    if (descriptorForFd3 != -1)
-        posix_spawn_file_actions_adddup2 (&actions, descriptorForFd3, 3);
-
-    pid_t pid = -1;
-    const auto result = posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy (&actions);
-
-    if (result != 0)
-        throw std::runtime_error ("cannot start " + args[0]);
-
-    return pid;
-}
 
 /** Reads a pipe to its end, for at most `seconds`. */
 std::string readAll (int fd, double seconds)
@@ -109,99 +77,20 @@ std::string readAll (int fd, double seconds)
 
     return text;
 }
-
-std::string uniqueName()
-{
-    static std::atomic<int> counter { 0 };
-    return "orvanta-e2e-" + std::to_string (::getpid()) + "-" + std::to_string (++counter);
-}
 } // namespace
-
-std::vector<std::string> environmentWith (const std::map<std::string, const char*>& changes)
-{
-    std::vector<std::string> result;
-
-    for (auto** entry = environ; *entry != nullptr; ++entry)
-    {
-        const std::string text (*entry);
-        if (changes.count (text.substr (0, text.find ('='))) == 0)
-            result.push_back (text);
-    }
-
-    for (const auto& [name, value] : changes)
-        if (value != nullptr)
-            result.push_back (name + "=" + value);
-
-    return result;
-}
-
-//==================================================================================================
-ChildProcess::ChildProcess (const std::vector<std::string>& args, const std::map<std::string, const char*>& environment,
-                            const juce::File& log, int descriptorForFd3)
-{
-    const auto logFd = ::open (log.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (logFd < 0)
-        throw std::runtime_error ("cannot open " + log.getFullPathName().toStdString());
-
-    try
-    {
-        pid = spawn (args, environment, logFd, logFd, descriptorForFd3);
-    }
-    catch (...)
-    {
-        ::close (logFd);
-        throw;
-    }
-
-    ::close (logFd);
-}
-
-ChildProcess::~ChildProcess() { stop(); }
-
-bool ChildProcess::isRunning()
-{
-    if (finished)
-        return false;
-
-    if (::waitpid (pid, &status, WNOHANG) == pid)
-        finished = true;
-
-    return ! finished;
-}
-
-void ChildProcess::signal (int signalNumber)
-{
-    if (isRunning())
-        ::kill (pid, signalNumber);
-}
-
-bool ChildProcess::waitForExit (double seconds)
-{
-    return ShellSession::waitUntil (seconds, [this] { return ! isRunning(); });
-}
-
-void ChildProcess::stop()
-{
-    if (! isRunning())
-        return;
-
-    ::kill (pid, SIGTERM);
-
-    if (! waitForExit (5.0))
-    {
-        ::kill (pid, SIGKILL);
-        ::waitpid (pid, &status, 0);
-        finished = true;
-    }
-}
 
 //==================================================================================================
 ShellSession::ShellSession()
-    : workFolder (
-          juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("orvanta-e2e", "", false))
+    : workFolder (orvanta::test::createTemporaryFolder ("orvanta-e2e"))
     , homeFolder (workFolder.getChildFile ("home"))
-    , jackServer (uniqueName())
 {
+    // A session that does not come up leaves nothing behind (the members end their processes).
+    bool started = false;
+    const juce::ScopeGuard removeFolderUnlessStarted { [&]
+                                                       {
+                                                           if (! started)
+                                                               workFolder.deleteRecursively();
+                                                       } };
     homeFolder.createDirectory();
 
     // A display of its own. Not display 0: a JUCE program without DISPLAY (any test program
@@ -238,22 +127,26 @@ ShellSession::ShellSession()
     configFolder = homeFolder.getChildFile (".config").getFullPathName().toStdString();
 
     // A JACK server of its own, which the program opens for want of a sound card.
-    jack = std::make_unique<ChildProcess> (
-        std::vector<std::string> { "jackd", "--no-realtime", "-d", "dummy", "-r", "44100", "-p", "512" },
-        std::map<std::string, const char*> { { "JACK_DEFAULT_SERVER", jackServer.c_str() },
-                                             { "JACK_NO_AUDIO_RESERVATION", "1" } },
-        workFolder.getChildFile ("jack.log"));
-
-    const auto waitLog = workFolder.getChildFile ("jack_wait.log");
-    ChildProcess waitForJack ({ "jack_wait", "--wait", "--timeout", "20", "--server", jackServer }, {}, waitLog);
-    if (! waitForJack.waitForExit (startSeconds) || waitForJack.exitStatus() != 0)
-        throw std::runtime_error ("the JACK server did not start: " + waitLog.loadFileAsString().toStdString() +
-                                  workFolder.getChildFile ("jack.log").loadFileAsString().toStdString());
+    jack = std::make_unique<PrivateJackServer> (workFolder);
+    jackServer = jack->name();
+    started = true;
 }
 
 ShellSession::~ShellSession()
 {
+    if (program != nullptr && program->isRunning())
+    {
+        try
+        {
+            holdProgramClients();
+        }
+        catch (...)
+        {
+            // The program is ended all the same; at worst another test's program fails to open.
+        }
+    }
     program.reset();
+    programClients.reset();
     jack.reset();
     xvfb.reset();
     workFolder.deleteRecursively();
@@ -291,11 +184,17 @@ juce::File ShellSession::processorSettingsFile() const
     return homeFolder.getChildFile (".config/OrvantaTrial/OrvantaTrial.settings");
 }
 
-void ShellSession::startProgram()
+void ShellSession::startProgram() { startProgramUnder ({}); }
+
+void ShellSession::startProgramUnder (const std::vector<std::string>& launcher)
 {
+    holdProgramClients();
+    auto args = launcher;
+    args.push_back (programPath);
+
     const auto config = homeFolder.getChildFile (".config").getFullPathName().toStdString();
     program = std::make_unique<ChildProcess> (
-        std::vector<std::string> { programPath },
+        args,
         std::map<std::string, const char*> { { "HOME", homeFolder.getFullPathName().toRawUTF8() },
                                              { "XDG_CONFIG_HOME", config.c_str() },
                                              { "DISPLAY", display.c_str() },
@@ -303,14 +202,19 @@ void ShellSession::startProgram()
         workFolder.getChildFile ("program.log"));
 
     waitForMainWindow();
+    // The program opened its JACK clients before it showed its window.
+    programClients.reset();
 }
 
 void ShellSession::startThroughRunScript()
 {
+    holdProgramClients();
     program = std::make_unique<ChildProcess> (std::vector<std::string> { runScriptPath }, runScriptVariables(),
                                               workFolder.getChildFile ("program.log"));
 
     waitForMainWindow();
+    // The program opened its JACK clients before it showed its window.
+    programClients.reset();
 }
 
 const char* ShellSession::runScript() { return runScriptPath; }
@@ -321,7 +225,7 @@ std::map<std::string, const char*> ShellSession::runScriptVariables (bool withDi
              { "XDG_CONFIG_HOME", configFolder.c_str() },
              { "DISPLAY", withDisplay ? ownDisplay.c_str() : nullptr },
              { "ORVANTA_APP", programPath },
-             { "JACK_DEFAULT_SERVER", nullptr } };
+             { "JACK_DEFAULT_SERVER", absentJackServer } };
 }
 
 void ShellSession::useDisplay (const std::string& other) { display = other.empty() ? ownDisplay : other; }
@@ -334,8 +238,24 @@ void ShellSession::waitForMainWindow()
 
 juce::String ShellSession::programOutput() const { return workFolder.getChildFile ("program.log").loadFileAsString(); }
 
+void ShellSession::holdProgramClients()
+{
+    if (programClients == nullptr)
+        programClients = std::make_unique<JackClientLocks> (programJackClients());
+}
+
+void ShellSession::releaseProgramClientsOnceEnded()
+{
+    if (program == nullptr || ! program->isRunning())
+        programClients.reset();
+}
+
 bool ShellSession::quitWithCloseButton()
 {
+    // The program closes its JACK clients as it quits.
+    holdProgramClients();
+    const juce::ScopeGuard release { [this] { releaseProgramClientsOnceEnded(); } };
+
     // Now and then a click right after the window has appeared goes unnoticed; a user would click
     // again, and so does this (a second click while the program quits does no harm).
     for (int attempt = 0; attempt < clickAttempts; ++attempt)
@@ -356,6 +276,8 @@ bool ShellSession::quitWithCloseButton()
 
 bool ShellSession::stopWithSignal (int signalNumber)
 {
+    holdProgramClients();
+    const juce::ScopeGuard release { [this] { releaseProgramClientsOnceEnded(); } };
     program->signal (signalNumber);
 
     if (! program->waitForExit (startSeconds))
@@ -365,17 +287,37 @@ bool ShellSession::stopWithSignal (int signalNumber)
     return WIFEXITED (status) && WEXITSTATUS (status) == 0;
 }
 
-void ShellSession::sendSignal (int signalNumber) { program->signal (signalNumber); }
+void ShellSession::sendSignal (int signalNumber)
+{
+    // Held until the program is seen to have ended (killWith, the destructor).
+    holdProgramClients();
+    program->signal (signalNumber);
+}
+
+bool ShellSession::programIsRunning() { return program->isRunning(); }
+
+int ShellSession::waitForProgramExit()
+{
+    const auto ended = program->waitForExit (startSeconds);
+    releaseProgramClientsOnceEnded();
+    return ended ? program->exitStatus() : -1;
+}
+
+void ShellSession::pauseDisplay() { xvfb->signal (SIGSTOP); }
+
+void ShellSession::resumeDisplay() { xvfb->signal (SIGCONT); }
 
 void ShellSession::killWith (int signalNumber)
 {
+    holdProgramClients();
     program->signal (signalNumber);
     program->waitForExit (startSeconds);
+    releaseProgramClientsOnceEnded();
 }
 
 bool ShellSession::jackServerAnswers (const std::string& server) const
 {
-    return juce::String (runTool ({ "jack_wait", "--check", "--server", server })).trim() == "running";
+    return jackServerState (server) == JackServerState::answers;
 }
 
 float ShellSession::peakWhilePlayingAPad (const std::string& server)
@@ -392,6 +334,8 @@ float ShellSession::peakWhilePlayingAPad (const std::string& server)
 juce::AudioBuffer<float> ShellSession::recordWhile (const std::string& server, int seconds,
                                                     const std::function<void()>& action)
 {
+    // The recorder opens and closes its client while it runs.
+    const JackClientLocks recorderClient ({ jackClientOfTool ("jack_rec") });
     const auto recording = workFolder.getChildFile ("recording.wav");
     recording.deleteFile();
 
@@ -402,8 +346,9 @@ juce::AudioBuffer<float> ShellSession::recordWhile (const std::string& server, i
                            workFolder.getChildFile ("jack_rec.log"));
 
     // The recorder connects its inputs once it runs; the action starts after that.
-    const auto isRecording = [&] {
-        return juce::String (runTool ({ "jack_lsp", "--server", server, "-c", programOutputs[0] }))
+    const auto isRecording = [&]
+    {
+        return juce::String (runJackTool ({ "jack_lsp", "--server", server, "-c", programOutputs[0] }))
             .contains ("jackrec");
     };
     if (! waitUntil (stepSeconds, isRecording))
@@ -441,6 +386,7 @@ void ShellSession::clickPad (int track)
 
 int ShellSession::setJackPeriod (int frames)
 {
+    const JackClientLocks toolClient ({ jackClientOfTool ("jack_bufsize") });
     const std::map<std::string, const char*> server { { "JACK_DEFAULT_SERVER", jackServer.c_str() } };
     const auto log = workFolder.getChildFile ("jack_bufsize.log");
 
@@ -465,18 +411,33 @@ void ShellSession::loadStateFile (const juce::File& file)
 
 void ShellSession::chooseOptionsItem (int index)
 {
+    openMenuByClicking (optionsButtonX, optionsButtonY, "the Options menu");
+    chooseInOpenMenu (index);
+}
+
+void ShellSession::openMenuInEditor (int x, int y)
+{
+    openMenuByClicking (editorLeft + x, editorTop + y, "a menu of the editor");
+}
+
+void ShellSession::openMenuByClicking (int x, int y, const char* what)
+{
     const auto g = geometryOf (mainWindow);
-    const auto menuIsOpen = [this] { return ! findWindow ("menu").empty(); };
 
     for (int attempt = 0; attempt < clickAttempts && ! menuIsOpen(); ++attempt)
     {
-        click (g.x + optionsButtonX, g.y + optionsButtonY);
-        waitUntil (retrySeconds, menuIsOpen);
+        click (g.x + x, g.y + y);
+        waitUntil (retrySeconds, [this] { return menuIsOpen(); });
     }
 
     if (! menuIsOpen())
-        throw std::runtime_error ("the Options menu did not open");
+        throw std::runtime_error (std::string (what) + " did not open");
+}
 
+bool ShellSession::menuIsOpen() const { return ! findWindow ("menu").empty(); }
+
+void ShellSession::chooseInOpenMenu (int index)
+{
     // The menu opens under the pointer; with the pointer away from it (and JUCE's 20 Hz menu
     // timer having noticed), no item is highlighted and the arrow keys count from the top.
     runTool ({ "xdotool", "mousemove", std::to_string (screenWidth - 1), std::to_string (screenHeight - 1) });
@@ -486,8 +447,8 @@ void ShellSession::chooseOptionsItem (int index)
     names.push_back ("Return");
     keys (names);
 
-    if (! waitUntil (stepSeconds, [this] { return findWindow ("menu").empty(); }))
-        throw std::runtime_error ("the Options menu did not close");
+    if (! waitUntil (stepSeconds, [this] { return ! menuIsOpen(); }))
+        throw std::runtime_error ("the menu did not close");
 }
 
 void ShellSession::chooseFileInDialog (const juce::String& title, const juce::File& file)
@@ -535,7 +496,7 @@ std::string ShellSession::runTool (const std::vector<std::string>& args) const
 
     try
     {
-        pid = spawn (args, { { "DISPLAY", display.c_str() }, { "JACK_NO_START_SERVER", "1" } }, output[1], devNull, -1);
+        pid = startProcess (args, { { "DISPLAY", display.c_str() } }, output[1], devNull);
     }
     catch (...)
     {
@@ -553,6 +514,12 @@ std::string ShellSession::runTool (const std::vector<std::string>& args) const
     int status = 0;
     ::waitpid (pid, &status, 0);
     return text;
+}
+
+std::string ShellSession::runJackTool (const std::vector<std::string>& args) const
+{
+    const JackClientLocks toolClient ({ jackClientOfTool (args.at (0)) });
+    return runTool (args);
 }
 
 std::string ShellSession::findWindow (const std::string& name) const

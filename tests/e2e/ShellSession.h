@@ -3,8 +3,19 @@
 // One run of the real standalone program as a user meets it: its own virtual display (Xvfb), its
 // own JACK server and its own temporary HOME, driven through the window with xdotool.
 //
+// Sessions of test programs that run at the same time share nothing: each has a folder of its own
+// (created atomically) with the HOME, the logs and the recordings in it; a display number that
+// Xvfb's lock gave it alone; and a JACK server under a name that a machine-wide lock gives it alone
+// (PrivateJackServer.h). JACK clients of fixed names (the program's, the tools') open and close
+// only while their names' machine-wide locks are held (JackClientLocks.h). Every process a session
+// starts ends with it, or with the test program.
+//
 // The program and scripts/run are the ones of this build; ORVANTA_E2E_PROGRAM and
 // ORVANTA_E2E_RUN_SCRIPT name others instead (to measure another build with the same tests).
+
+#include "ChildProcess.h"
+#include "JackClientLocks.h"
+#include "PrivateJackServer.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
@@ -17,36 +28,6 @@
 
 namespace orvanta::e2e
 {
-/** The test's environment with `changes` made (a value of nullptr removes a variable), as
-    "NAME=value" strings. */
-std::vector<std::string> environmentWith (const std::map<std::string, const char*>& changes);
-
-/** A child process started with posix_spawn; its output goes to a log file. */
-class ChildProcess
-{
-public:
-    /** Starts `args` with the current environment plus `environment` (a value of nullptr
-        removes a variable). `descriptorForFd3`, when not -1, becomes the child's fd 3. */
-    ChildProcess (const std::vector<std::string>& args, const std::map<std::string, const char*>& environment,
-                  const juce::File& log, int descriptorForFd3 = -1);
-    ~ChildProcess();
-
-    bool isRunning();
-    /** Sends the signal, if the process is still running. */
-    void signal (int signalNumber);
-    /** Waits for the process to end; false on timeout. */
-    bool waitForExit (double seconds);
-    int exitStatus() const { return status; }
-    int processId() const { return pid; }
-    /** SIGTERM, then SIGKILL if it does not end within a few seconds. */
-    void stop();
-
-private:
-    int pid = -1;
-    int status = -1;
-    bool finished = false;
-};
-
 struct Geometry
 {
     int x = 0, y = 0, width = 0, height = 0;
@@ -70,18 +51,25 @@ public:
 
     juce::File processorSettingsFile() const;
     const std::string& jackServerName() const { return jackServer; }
+    /** The session's display (":<number>"). */
+    const std::string& displayName() const { return display; }
 
     /** Starts the program and waits until its main window is visible. */
     void startProgram();
-    /** Starts the program through scripts/run (with no JACK server named, so the script chooses;
-        the script is the process that signals reach), and waits for the main window. */
+    /** The same, started through `launcher`: a command that runs the program named after it, such
+        as nohup (which starts it with SIGHUP ignored). */
+    void startProgramUnder (const std::vector<std::string>& launcher);
+    /** Starts the program through scripts/run (naming a JACK server that does not run, so the
+        script chooses; the script is the process that signals reach), and waits for the main
+        window. */
     void startThroughRunScript();
     /** scripts/run of this build (or the one ORVANTA_E2E_RUN_SCRIPT names). */
     static const char* runScript();
     /** The variables scripts/run gets in this session, as changes to the test's environment
         (nullptr removes one): the session's HOME and settings folder, the program of this build
-        (ORVANTA_APP), no JACK server named, and the session's display, or none when `withDisplay`
-        is false (the script then starts a display of its own). Valid while the session lasts. */
+        (ORVANTA_APP), a JACK server named that does not run (so the script chooses), and the
+        session's display, or none when `withDisplay` is false (the script then starts a display of
+        its own). Valid while the session lasts. */
     std::map<std::string, const char*> runScriptVariables (bool withDisplay = true) const;
     /** Drives the windows of `display` from now on (one that scripts/run started); an empty name
         goes back to the session's own display. */
@@ -98,6 +86,17 @@ public:
     void sendSignal (int signalNumber);
     /** Sends the signal and waits for the process to end, whichever way. */
     void killWith (int signalNumber);
+    /** True while the program (or the script) runs. */
+    bool programIsRunning();
+    /** Waits for the program (or the script) to end and returns its wait status as waitpid gives
+        it; -1 when it is still running after the usual time. */
+    int waitForProgramExit();
+
+    /** Stops the session's display server (SIGSTOP) and lets it go on (SIGCONT). Meanwhile the
+        program's quit cannot get past the closing of its window, which waits for the server: a
+        quit that takes as long as the test wants. */
+    void pauseDisplay();
+    void resumeDisplay();
     /** What the program (and the script) wrote on stdout and stderr so far. */
     juce::String programOutput() const;
 
@@ -124,6 +123,13 @@ public:
     /** Opens the Options menu of the title bar and chooses its item `index` (1 to 4, in menu
         order: audio settings, save, load, reset). */
     void chooseOptionsItem (int index);
+    /** Clicks the editor at (x, y), relative to its top left corner, until a pop-up menu is open. */
+    void openMenuInEditor (int x, int y);
+    /** True while a pop-up menu is open. */
+    bool menuIsOpen() const;
+    /** In the open pop-up menu, chooses the item `index` (1 for the first) with the keyboard and
+        waits until the menu has closed. */
+    void chooseInOpenMenu (int index);
     /** In JUCE's own file chooser titled `title`: types the full path into the file name box and
         confirms it. Waits until the dialog is gone. */
     void chooseFileInDialog (const juce::String& title, const juce::File& file);
@@ -132,7 +138,14 @@ public:
     static bool waitUntil (double seconds, const std::function<bool()>& condition);
 
 private:
+    void openMenuByClicking (int x, int y, const char* what);
     std::string runTool (const std::vector<std::string>& args) const;
+    /** runTool for one of JACK's tools, holding its client name's lock. */
+    std::string runJackTool (const std::vector<std::string>& args) const;
+    /** The program opens and closes its JACK clients only while these locks are held: from its
+        start until its window shows, and from a request to quit until it has ended. */
+    void holdProgramClients();
+    void releaseProgramClientsOnceEnded();
     std::vector<std::pair<std::string, std::string>> visibleWindows() const;
     std::string findWindow (const std::string& name) const;
     Geometry geometryOf (const std::string& window) const;
@@ -141,7 +154,10 @@ private:
 
     juce::File workFolder, homeFolder;
     std::string configFolder, ownDisplay, display, jackServer;
-    std::unique_ptr<ChildProcess> xvfb, jack, program;
+    std::unique_ptr<ChildProcess> xvfb;
+    std::unique_ptr<PrivateJackServer> jack;
+    std::unique_ptr<ChildProcess> program;
+    std::unique_ptr<JackClientLocks> programClients;
     std::string mainWindow;
 };
 } // namespace orvanta::e2e

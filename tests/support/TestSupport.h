@@ -2,6 +2,7 @@
 
 #include "MultiOutSynth.h"
 #include "ParameterDriving.h"
+#include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +19,8 @@ class ScopedTemporaryHome
 {
 public:
     ScopedTemporaryHome()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("orvanta-home", "", false))
+        : folder (createTemporaryFolder ("orvanta-home"))
     {
-        folder.createDirectory();
         remember ("HOME", savedHome, hadHome);
         remember ("XDG_CONFIG_HOME", savedXdg, hadXdg);
         ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);

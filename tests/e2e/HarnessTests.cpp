@@ -1,0 +1,162 @@
+// The end-to-end harness keeps tests that run at the same time apart: folders created atomically,
+// locks that other processes see and children do not inherit, child processes that end with the
+// test program, and sessions with a folder, display and JACK server each.
+
+#include "ChildProcess.h"
+#include "MachineWideLock.h"
+#include "PrivateJackServer.h"
+#include "ShellSession.h"
+#include "TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <regex>
+#include <set>
+#include <thread>
+
+using namespace orvanta::e2e;
+
+namespace
+{
+/** Waits up to `seconds` for the child to end; its wait status, or -1 if it still runs. */
+int statusWithin (int pid, double seconds)
+{
+    int status = 0;
+    const auto ended = ShellSession::waitUntil (seconds, [&] { return ::waitpid (pid, &status, WNOHANG) == pid; });
+    return ended ? status : -1;
+}
+
+/** Exit status of `flock -n <path> true`: 0 when another process could take the lock. */
+int lockTakenByAnotherProcess (const std::string& path)
+{
+    const auto devNull = ::open ("/dev/null", O_WRONLY | O_CLOEXEC);
+    const auto pid = startProcess ({ "flock", "-n", path, "true" }, {}, devNull, devNull);
+    ::close (devNull);
+    const auto status = statusWithin (pid, 10.0);
+    return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+}
+} // namespace
+
+// Folders created by many threads at once under one prefix are all new and all different.
+TEST (Harness, TemporaryFoldersCreatedAtOnceAreAllDifferent)
+{
+    constexpr int threads = 8, perThread = 40;
+    std::vector<std::vector<juce::File>> made (threads);
+    std::vector<std::thread> workers;
+
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back (
+            [&made, t]
+            {
+                for (int i = 0; i < perThread; ++i)
+                    made[static_cast<size_t> (t)].push_back (orvanta::test::createTemporaryFolder ("orvanta-harness"));
+            });
+    for (auto& w : workers)
+        w.join();
+
+    std::set<juce::String> paths;
+    for (const auto& folders : made)
+        for (const auto& folder : folders)
+        {
+            EXPECT_TRUE (folder.isDirectory());
+            EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+            paths.insert (folder.getFullPathName());
+        }
+
+    EXPECT_EQ (paths.size(), static_cast<size_t> (threads * perThread));
+
+    for (const auto& path : paths)
+        juce::File (path).deleteRecursively();
+}
+
+// A lock held here is seen as taken by a second open file in this process and by other
+// processes, and a child started meanwhile does not keep it once it is released.
+TEST (Harness, MachineWideLockExcludesOthersAndIsNotInherited)
+{
+    const auto name = "harness-" + std::to_string (::getpid()) + ".lock";
+    const auto path = MachineWideLock::pathOf (name);
+    const juce::ScopeGuard removeFile { [&] { juce::File (path).deleteFile(); } };
+
+    auto lock = MachineWideLock::tryToTake (name);
+    ASSERT_NE (lock, nullptr);
+    EXPECT_EQ (MachineWideLock::tryToTake (name), nullptr);
+    EXPECT_EQ (lockTakenByAnotherProcess (path), 1) << "flock -n fails while the lock is held";
+
+    const auto folder = orvanta::test::createTemporaryFolder ("orvanta-harness");
+    const juce::ScopeGuard removeFolder { [&] { folder.deleteRecursively(); } };
+    ChildProcess child ({ "sleep", "60" }, {}, folder.getChildFile ("sleep.log"));
+
+    lock.reset();
+    EXPECT_NE (MachineWideLock::tryToTake (name), nullptr) << "the running child does not hold the lock";
+    EXPECT_EQ (lockTakenByAnotherProcess (path), 0);
+    EXPECT_TRUE (child.isRunning());
+}
+
+// A child outlives nothing: when the thread that started it ends (as the test program's thread
+// does when ctest kills the program), the kernel sends it SIGTERM.
+TEST (Harness, ChildProcessesEndWithTheThreadThatStartedThem)
+{
+    int pid = -1;
+    std::thread starter (
+        [&pid]
+        {
+            const auto devNull = ::open ("/dev/null", O_WRONLY | O_CLOEXEC);
+            pid = startProcess ({ "sleep", "60" }, {}, devNull, devNull);
+            ::close (devNull);
+        });
+    starter.join();
+    ASSERT_GT (pid, 0);
+
+    const auto status = statusWithin (pid, 10.0);
+    if (status == -1)
+    {
+        ::kill (pid, SIGKILL);
+        ::waitpid (pid, nullptr, 0);
+        FAIL() << "the child still ran after its thread had ended";
+    }
+    EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == SIGTERM);
+}
+
+// Two sessions at once have different folders, displays and JACK servers, the servers named from
+// the fixed set; when the sessions end, their folders are gone and their servers have ended.
+TEST (Harness, SessionsAtTheSameTimeShareNothingAndLeaveNothing)
+{
+    juce::File folders[2];
+    std::string servers[2];
+    {
+        ShellSession first, second;
+        folders[0] = first.folder();
+        folders[1] = second.folder();
+        servers[0] = first.jackServerName();
+        servers[1] = second.jackServerName();
+
+        EXPECT_NE (folders[0], folders[1]);
+        EXPECT_NE (first.displayName(), second.displayName());
+        EXPECT_NE (servers[0], servers[1]);
+        EXPECT_NE (first.processorSettingsFile(), second.processorSettingsFile());
+
+        static const std::regex fixedSet ("orvanta-e2e-[1-" + std::to_string (privateJackServerCount) + "]");
+        for (const auto& server : servers)
+        {
+            EXPECT_TRUE (std::regex_match (server, fixedSet)) << server;
+            EXPECT_EQ (jackServerState (server), JackServerState::answers) << server;
+        }
+        for (const auto& folder : folders)
+            EXPECT_TRUE (folder.isDirectory());
+    }
+
+    for (const auto& folder : folders)
+        EXPECT_FALSE (folder.exists()) << folder.getFullPathName();
+    // Another test may take a name as soon as it is free; holding its lock, nobody runs a server
+    // under it but the one that may have outlived its session.
+    for (const auto& server : servers)
+    {
+        const auto nameLock = MachineWideLock::take (privateJackServerLockName (server), 300.0);
+        EXPECT_EQ (jackServerState (server), JackServerState::absent) << server;
+    }
+}
