@@ -1,6 +1,7 @@
 #include "ChildProcess.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -183,6 +184,72 @@ int startProcess (const std::vector<std::string>& args, const std::map<std::stri
     }
 
     return pid;
+}
+
+std::string readWithin (int fd, double seconds)
+{
+    std::string text;
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+
+    for (;;)
+    {
+        const auto left = deadline - juce::Time::getMillisecondCounterHiRes();
+        pollfd p { fd, POLLIN, 0 };
+        if (left <= 0 || ::poll (&p, 1, static_cast<int> (left) + 1) <= 0)
+            break;
+
+        char buffer[4096];
+        const auto n = ::read (fd, buffer, sizeof (buffer));
+        if (n <= 0)
+            break;
+        text.append (buffer, static_cast<size_t> (n));
+    }
+
+    return text;
+}
+
+std::string outputOf (const std::vector<std::string>& args, const std::map<std::string, const char*>& environment,
+                      double seconds)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+
+    int output[2];
+    if (::pipe2 (output, O_CLOEXEC) != 0)
+        throw std::runtime_error ("pipe");
+    const auto devNull = ::open ("/dev/null", O_WRONLY | O_CLOEXEC);
+
+    int pid = -1;
+    try
+    {
+        pid = startProcess (args, environment, output[1], devNull);
+    }
+    catch (...)
+    {
+        ::close (output[0]);
+        ::close (output[1]);
+        ::close (devNull);
+        throw;
+    }
+    ::close (output[1]);
+    ::close (devNull);
+
+    auto text = readWithin (output[0], seconds);
+    ::close (output[0]);
+
+    // Its output ended: it is ending too, given what is left of the time. Killing one that has
+    // ended already does nothing, as it is not reaped yet.
+    while (::waitpid (pid, nullptr, WNOHANG) == 0)
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > deadline)
+        {
+            ::kill (pid, SIGKILL);
+            ::waitpid (pid, nullptr, 0);
+            break;
+        }
+        juce::Thread::sleep (5);
+    }
+
+    return text;
 }
 
 //==================================================================================================

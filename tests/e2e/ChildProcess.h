@@ -50,6 +50,14 @@ struct ProcessSetup
 int startProcess (const std::vector<std::string>& args, const std::map<std::string, const char*>& environment,
                   const ProcessSetup& setup);
 
+/** Reads `fd` until its end, for at most `seconds`. */
+std::string readWithin (int fd, double seconds);
+
+/** Runs `args` as startProcess does (stderr to /dev/null) and returns what it wrote on stdout
+    within `seconds`; a command that has not ended by then is killed. */
+std::string outputOf (const std::vector<std::string>& args, const std::map<std::string, const char*>& environment,
+                      double seconds);
+
 /** A child process; its output goes to a log file. */
 class ChildProcess
 {

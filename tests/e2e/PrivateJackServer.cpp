@@ -22,50 +22,6 @@ constexpr double registrySeconds = 120.0;
 
 double now() { return juce::Time::getMillisecondCounterHiRes() / 1000.0; }
 
-/** What the command wrote on stdout within `seconds`; it is killed if it runs longer. */
-std::string outputWithin (const std::vector<std::string>& args, double seconds)
-{
-    int output[2];
-    if (::pipe2 (output, O_CLOEXEC) != 0)
-        throw std::runtime_error ("pipe");
-    const auto devNull = ::open ("/dev/null", O_WRONLY | O_CLOEXEC);
-
-    int pid = -1;
-    try
-    {
-        pid = startProcess (args, {}, output[1], devNull);
-    }
-    catch (...)
-    {
-        ::close (output[0]);
-        ::close (output[1]);
-        ::close (devNull);
-        throw;
-    }
-    ::close (output[1]);
-    ::close (devNull);
-
-    std::string text;
-    const auto deadline = now() + seconds;
-    for (;;)
-    {
-        const auto left = deadline - now();
-        pollfd p { output[0], POLLIN, 0 };
-        if (left <= 0 || ::poll (&p, 1, static_cast<int> (left * 1000.0) + 1) <= 0)
-            break;
-
-        char buffer[1024];
-        const auto n = ::read (output[0], buffer, sizeof (buffer));
-        if (n <= 0)
-            break;
-        text.append (buffer, static_cast<size_t> (n));
-    }
-    ::close (output[0]);
-
-    ::kill (pid, SIGKILL); // nothing happens when it has ended already: it is not reaped yet
-    ::waitpid (pid, nullptr, 0);
-    return text;
-}
 } // namespace
 
 std::string privateJackServerLockName (const std::string& name) { return "jack-" + name + ".lock"; }
@@ -73,10 +29,9 @@ std::string privateJackServerLockName (const std::string& name) { return "jack-"
 JackServerState jackServerState (const std::string& name)
 {
     // jack_wait waits for ever on a server that exists but does not run (stopped or hung).
-    const auto answer =
-        juce::String (
-            outputWithin ({ "jack_wait", "--check", "--server", name, "--name", name + "-check" }, checkSeconds))
-            .trim();
+    const auto answer = juce::String (outputOf ({ "jack_wait", "--check", "--server", name, "--name", name + "-check" },
+                                                {}, checkSeconds))
+                            .trim();
 
     if (answer == "running")
         return JackServerState::answers;

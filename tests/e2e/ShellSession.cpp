@@ -52,31 +52,6 @@ constexpr double stepSeconds = 15.0;
 constexpr double retrySeconds = 5.0;
 constexpr int clickAttempts = 3;
 
-/** Reads a pipe to its end, for at most `seconds`. */
-std::string readAll (int fd, double seconds)
-{
-    std::string text;
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
-
-    for (;;)
-    {
-        const auto left = deadline - juce::Time::getMillisecondCounterHiRes();
-        if (left <= 0)
-            break;
-
-        pollfd p { fd, POLLIN, 0 };
-        if (::poll (&p, 1, static_cast<int> (left)) <= 0)
-            break;
-
-        char buffer[4096];
-        const auto n = ::read (fd, buffer, sizeof (buffer));
-        if (n <= 0)
-            break;
-        text.append (buffer, static_cast<size_t> (n));
-    }
-
-    return text;
-}
 } // namespace
 
 //==================================================================================================
@@ -112,7 +87,7 @@ ShellSession::ShellSession()
                                        "-nolisten", "tcp" },
             std::map<std::string, const char*> {}, workFolder.getChildFile ("xvfb.log"), readyPipe[1]);
         ::close (readyPipe[1]);
-        const auto reported = juce::String (readAll (readyPipe[0], startSeconds)).trim();
+        const auto reported = juce::String (readWithin (readyPipe[0], startSeconds)).trim();
         ::close (readyPipe[0]);
 
         if (reported.toStdString() == number)
@@ -487,33 +462,7 @@ bool ShellSession::waitUntil (double seconds, const std::function<bool()>& condi
 //==================================================================================================
 std::string ShellSession::runTool (const std::vector<std::string>& args) const
 {
-    int output[2];
-    if (::pipe2 (output, O_CLOEXEC) != 0)
-        throw std::runtime_error ("pipe");
-
-    const auto devNull = ::open ("/dev/null", O_WRONLY | O_CLOEXEC);
-    int pid = -1;
-
-    try
-    {
-        pid = startProcess (args, { { "DISPLAY", display.c_str() } }, output[1], devNull);
-    }
-    catch (...)
-    {
-        ::close (output[0]);
-        ::close (output[1]);
-        ::close (devNull);
-        throw;
-    }
-
-    ::close (output[1]);
-    ::close (devNull);
-    auto text = readAll (output[0], stepSeconds);
-    ::close (output[0]);
-
-    int status = 0;
-    ::waitpid (pid, &status, 0);
-    return text;
+    return outputOf (args, { { "DISPLAY", display.c_str() } }, stepSeconds);
 }
 
 std::string ShellSession::runJackTool (const std::vector<std::string>& args) const

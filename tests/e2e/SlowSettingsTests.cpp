@@ -60,17 +60,6 @@ juce::MemoryBlock stateOf (MultiOutSynth& synth)
     return block;
 }
 
-/** A state block whose text is `text`. */
-juce::MemoryBlock blockOf (const std::string& text)
-{
-    juce::MemoryOutputStream out;
-    out.writeInt (0x21324356);
-    out.writeInt (static_cast<int> (text.size()));
-    out.write (text.data(), text.size());
-    out.writeByte (0);
-    return out.getMemoryBlock();
-}
-
 std::string textOf (const juce::MemoryBlock& block)
 {
     return std::string (static_cast<const char*> (block.getData()) + 8, block.getSize() - 9);
@@ -164,8 +153,9 @@ const SlowKind slowKinds[] {
           auto text = freshTextWith ("");
           text.insert (text.find ("<OrvantaTrial"), "<!DOCTYPE OrvantaTrial [ " + repeated ("%x; ", 80 * 1024) + "]>");
           text.replace (text.find ("\"Kick1\""), 7, "\"&e;\"");
-          return settingsWith (value ("filterState", blockOf (text).toBase64Encoding().toStdString()) +
-                               value ("notes", "kept"));
+          return settingsWith (
+              value ("filterState", orvanta::test::blockWithBytes (text).toBase64Encoding().toStdString()) +
+              value ("notes", "kept"));
       },
       Expected::readWithoutTheState },
 };
@@ -240,7 +230,7 @@ std::string largestAcceptedText()
     const auto fresh = stateOf (synth);
     const auto isAccepted = [&] (size_t n)
     {
-        const auto block = blockOf (textOf (n));
+        const auto block = orvanta::test::blockWithBytes (textOf (n));
         synth.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
         const auto accepted = stateOf (synth) != fresh;
         synth.setStateInformation (fresh.getData(), static_cast<int> (fresh.getSize()));
@@ -304,7 +294,7 @@ std::string roundTripName (const ::testing::TestParamInfo<int>& info)
 TEST_P (StateRoundTrip, AtTheReadersLimitIsReadBackAtTheNextStart)
 {
     const auto& trip = roundTrips[static_cast<size_t> (GetParam())];
-    const auto block = blockOf (trip.text());
+    const auto block = orvanta::test::blockWithBytes (trip.text());
     session.writeSettingsWithState (block);
     const juce::File setAside (session.settingsFile().getFullPathName() + ".damaged");
 

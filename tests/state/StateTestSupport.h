@@ -27,17 +27,6 @@ inline void restore (MultiOutSynth& synth, const juce::MemoryBlock& block)
     synth.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
 }
 
-/** A block in the written layout around the given bytes: magic, length, text, zero byte. */
-inline juce::MemoryBlock blockWithBytes (const std::string& text)
-{
-    juce::MemoryOutputStream out;
-    out.writeInt (0x21324356);
-    out.writeInt (static_cast<int> (text.size()));
-    out.write (text.data(), text.size());
-    out.writeByte (0);
-    return out.getMemoryBlock();
-}
-
 inline juce::MemoryBlock blockWithText (const juce::String& text) { return blockWithBytes (text.toStdString()); }
 
 /** The XML text of a block: everything between the header and the final zero byte. */

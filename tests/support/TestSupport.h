@@ -14,6 +14,17 @@
 
 namespace orvanta::test
 {
+/** A block in the written layout around the given bytes: magic, length, text, zero byte. */
+inline juce::MemoryBlock blockWithBytes (const std::string& text)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt (static_cast<int> (text.size()));
+    out.write (text.data(), text.size());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
 /** Points HOME (and the XDG config folder) at a fresh temporary folder for its lifetime. */
 class ScopedTemporaryHome
 {
