@@ -34,9 +34,9 @@ class QuitSignalDecision
 {
 public:
     /** How long after the first request a repeated SIGINT or SIGTERM still counts as the same one.
-        Well below a second: a wrapper such as scripts/run, which passes one request on per burst
-        of the signals it gets, passes a deliberate second Ctrl+C on about a second after the
-        first at the earliest, and that one must get through. */
+        The same half second as scripts/run's: it passes one request on per burst of the signals it
+        gets, and a second one only half a second or more after the last it passed on, so a
+        deliberate second Ctrl+C that it passes on gets through. */
     static constexpr std::int64_t burstMilliseconds = 500;
 
     /** True for SIGINT, SIGTERM and SIGHUP. */
