@@ -35,9 +35,7 @@ std::string launchName (const ::testing::TestParamInfo<Launch>& info) { return i
 TEST_P (IgnoredAtStart, StaysIgnoredWhileOtherQuitSignalsSave)
 {
     const auto& launch = GetParam();
-    session.writeSettingsWithState (freshState());
-    const auto changed = stateWith (changedSetup);
-    const auto changedFile = writeStateFile (session.folder().getChildFile ("changed.state"), changed);
+    const auto [changed, changedFile] = prepareChangedSetUp (session);
 
     session.startProgramUnder (launch.launcher);
     session.loadStateFile (changedFile);

@@ -42,9 +42,7 @@ std::string pairName (const ::testing::TestParamInfo<SignalPair>& info) { return
 TEST_P (QuitSignalBurst, SavesUnlessASecondInterruptComesLater)
 {
     const auto& pair = GetParam();
-    session.writeSettingsWithState (freshState());
-    const auto changed = stateWith (changedSetup);
-    const auto changedFile = writeStateFile (session.folder().getChildFile ("changed.state"), changed);
+    const auto [changed, changedFile] = prepareChangedSetUp (session);
 
     session.startProgram();
     session.loadStateFile (changedFile);

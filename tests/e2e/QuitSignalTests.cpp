@@ -40,9 +40,7 @@ std::string signalName (const ::testing::TestParamInfo<int>& info)
 // with status 0, and the next start restores them.
 TEST_P (QuitSignal, SavesTheSetUpAndEndsNormally)
 {
-    session.writeSettingsWithState (freshState());
-    const auto changed = stateWith (changedSetup);
-    const auto changedFile = writeStateFile (session.folder().getChildFile ("changed.state"), changed);
+    const auto [changed, changedFile] = prepareChangedSetUp (session);
 
     session.startProgram();
     session.loadStateFile (changedFile);

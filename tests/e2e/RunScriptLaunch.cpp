@@ -200,6 +200,8 @@ bool Pipeline::scriptRunning()
 }
 
 //==================================================================================================
+bool machineHasSoundCard() { return juce::File ("/dev/snd").exists(); }
+
 std::string ownJackServerNamed (const std::string& scriptOutput)
 {
     std::smatch match;

@@ -85,6 +85,10 @@ private:
     bool scriptEnded = false;
 };
 
+/** True where ALSA shows a sound card: the program then plays through it when no JACK server
+    answers, and scripts/run starts no server of its own (what its server tests check). */
+bool machineHasSoundCard();
+
 /** The JACK server that scripts/run says it started for the program; empty if none. */
 std::string ownJackServerNamed (const std::string& scriptOutput);
 /** The display that scripts/run says it started (":<number>"); empty if none. */

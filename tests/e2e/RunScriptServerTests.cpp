@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         // With a sound card the program plays through it and the script starts no server.
-        if (juce::File ("/dev/snd").exists())
+        if (machineHasSoundCard())
             GTEST_SKIP() << "this machine has a sound card";
     }
 

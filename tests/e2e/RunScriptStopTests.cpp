@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         // With a sound card the script starts no JACK server, and the helpers checked here differ.
-        if (juce::File ("/dev/snd").exists())
+        if (machineHasSoundCard())
             GTEST_SKIP() << "this machine has a sound card";
 
         session.writeSettingsWithState (freshState());

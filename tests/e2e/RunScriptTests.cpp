@@ -20,7 +20,7 @@ protected:
     {
         // With a sound card and no JACK server answering, the program plays through the card and
         // the script starts no server; what is checked here needs a machine without one.
-        if (juce::File ("/dev/snd").exists())
+        if (machineHasSoundCard())
             GTEST_SKIP() << "this machine has a sound card";
     }
 
@@ -35,9 +35,7 @@ protected:
 // status 0; the script's server ends with them.
 TEST_F (RunScript, StartsItsOwnJackServerBesideAnUnrelatedOneAndSavesAtCtrlC)
 {
-    session.writeSettingsWithState (freshState());
-    const auto changed = stateWith (changedSetup);
-    const auto changedFile = writeStateFile (session.folder().getChildFile ("changed.state"), changed);
+    const auto [changed, changedFile] = prepareChangedSetUp (session);
 
     session.startThroughRunScript();
 

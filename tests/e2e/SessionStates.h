@@ -3,6 +3,7 @@
 // Processor states for the end-to-end tests: blocks as the processor writes them after a user
 // changed the master level, a pitch and a track's note, and the check that a block holds them.
 
+#include "ShellSession.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -68,5 +69,20 @@ inline juce::File writeStateFile (const juce::File& file, const juce::MemoryBloc
     if (! file.replaceWithData (block.getData(), block.getSize()))
         throw std::runtime_error ("cannot write " + file.getFullPathName().toStdString());
     return file;
+}
+
+struct ChangedSetUp
+{
+    juce::MemoryBlock state;
+    juce::File stateFile;
+};
+
+/** Before a start: the shell's settings hold a fresh processor's state, and a state file in the
+    session's folder holds the changed set-up, for the test to load as a user would. */
+inline ChangedSetUp prepareChangedSetUp (const ShellSession& session)
+{
+    session.writeSettingsWithState (freshState());
+    const auto changed = stateWith (changedSetup);
+    return { changed, writeStateFile (session.folder().getChildFile ("changed.state"), changed) };
 }
 } // namespace orvanta::e2e
