@@ -22,18 +22,6 @@ using namespace orvanta::test;
 
 namespace
 {
-// Sanitizer builds run the sessions for what their checks find, without counting.
-void expectNothingDone (const ThreadActivity& a)
-{
-    if (! AllocationTracker::isAvailable())
-        return;
-
-    EXPECT_EQ (a.allocations, 0u);
-    EXPECT_EQ (a.reallocations, 0u);
-    EXPECT_EQ (a.frees, 0u);
-    EXPECT_EQ (a.lockWaits, 0u);
-}
-
 /** Random notes for one block: note-ons on every track at random places (the last three tracks in
     every block, so their voices are stolen), note-offs now and then, and a controller. */
 class RandomNotes

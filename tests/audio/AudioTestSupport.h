@@ -2,6 +2,7 @@
 
 // Offline rendering, test samples, signal measurements and a recording voice for the audio tests.
 
+#include "AllocationTracker.h"
 #include "TestSupport.h"
 
 #include <functional>
@@ -10,6 +11,19 @@
 
 namespace orvanta::test
 {
+/** Checks that the counted audio-thread work allocated, reallocated, freed and waited for a lock
+    not once. Sanitizer builds run the same work for what their checks find, without counting. */
+inline void expectNothingDone (const ThreadActivity& a)
+{
+    if (! AllocationTracker::isAvailable())
+        return;
+
+    EXPECT_EQ (a.allocations, 0u);
+    EXPECT_EQ (a.reallocations, 0u);
+    EXPECT_EQ (a.frees, 0u);
+    EXPECT_EQ (a.lockWaits, 0u);
+}
+
 /** A MIDI message and its sample position, counted from the start of a rendering. */
 struct TimedMessage
 {

@@ -66,6 +66,7 @@ struct Rendering
 {
     juce::AudioBuffer<float> output;
     std::vector<Block> blocks;
+    ThreadActivity audioThread; // what the blocks did with the heap and locks
 };
 
 /** Track 3 (effect chain 2, reverb tuned for 44.1 kHz) with level and volume 1, playing a
@@ -86,10 +87,12 @@ public:
     Rendering render (const RestCase& c, const std::vector<int>& lengths)
     {
         const auto total = samplesOf (c.seconds);
-        Rendering r { juce::AudioBuffer<float> (2, total), {} };
+        Rendering r { juce::AudioBuffer<float> (2, total), {}, {} };
         juce::AudioBuffer<float> block (2, *std::max_element (lengths.begin(), lengths.end()));
         juce::MidiBuffer midi;
         Moment last;
+        AllocationTracker::start();
+        AllocationTracker::stop();
 
         for (int start = 0, i = 0; start < total; ++i)
         {
@@ -112,7 +115,10 @@ public:
                         at - start);
 
             block.setSize (2, n, false, false, true);
-            synth.processBlock (block, midi);
+            {
+                ScopedTrackingResumed tracking;
+                synth.processBlock (block, midi);
+            }
 
             for (int channel = 0; channel < 2; ++channel)
                 r.output.copyFrom (channel, start, block, channel, 0, n);
@@ -122,6 +128,7 @@ public:
                 { start, n, ran, synth.pluginParameters.rev.load(), synth.effectChainOf (1).reverbIsResting() });
             start += n;
         }
+        r.audioThread = AllocationTracker::activity();
         return r;
     }
 
@@ -208,6 +215,9 @@ Rendering checkCase (const RestCase& c, const std::vector<int>& lengths, int pre
         EXPECT_TRUE (restedWithin (wet.blocks, span)) << "rests between " << span.from << " s and " << span.to << " s";
     for (const auto& span : c.runs)
         EXPECT_FALSE (restedWithin (wet.blocks, span)) << "runs between " << span.from << " s and " << span.to << " s";
+
+    // Resting, waking and skipping happen on the audio thread: no heap, no lock.
+    expectNothingDone (wet.audioThread);
     return wet;
 }
 
@@ -381,7 +391,7 @@ TEST (EffectResting, ARestingReverbPlaysAsJucesReverbRunningAllAlong)
     }
 }
 
-// The measurement: the burst on track 3 with the reverb on at amount 0, the amount raised
+// The burst on track 3 with the reverb on at amount 0, the amount raised
 // to 0.3 at 0.5 s. JUCE's reverb plays a tail peaking at about 0.2 (-14 dBFS); a reverb that rested
 // while the amount hid its tail would play silence.
 TEST (EffectResting, TheTailHiddenByAmountZeroSoundsWhenTheAmountIsRaised)
