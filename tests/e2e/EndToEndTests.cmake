@@ -4,6 +4,7 @@ if(ORVANTA_BUILD_APP)
     orvanta_add_test_program(e2e_tests
         ${CMAKE_CURRENT_LIST_DIR}/ChildProcess.cpp
         ${CMAKE_CURRENT_LIST_DIR}/JackClientLocks.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/JackRecorder.cpp
         ${CMAKE_CURRENT_LIST_DIR}/MachineWideLock.cpp
         ${CMAKE_CURRENT_LIST_DIR}/PrivateJackServer.cpp
         ${CMAKE_CURRENT_LIST_DIR}/ShellSession.cpp
@@ -22,6 +23,9 @@ if(ORVANTA_BUILD_APP)
         ${CMAKE_CURRENT_LIST_DIR}/IgnoredSignalTests.cpp
         ${CMAKE_CURRENT_LIST_DIR}/QuitWithMenuOpenTests.cpp)
     target_include_directories(e2e_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+    # The tests record the program's outputs through a JACK client of their own.
+    pkg_check_modules(ORVANTA_E2E_JACK REQUIRED IMPORTED_TARGET jack)
+    target_link_libraries(e2e_tests PRIVATE PkgConfig::ORVANTA_E2E_JACK)
     target_compile_definitions(e2e_tests PRIVATE
         ORVANTA_STANDALONE_PATH="$<TARGET_FILE:OrvantaTrial_Standalone>"
         ORVANTA_RUN_SCRIPT_PATH="${PROJECT_SOURCE_DIR}/scripts/run"

@@ -3,6 +3,7 @@
 // test program, and sessions with a folder, display and JACK server each.
 
 #include "ChildProcess.h"
+#include "JackRecorder.h"
 #include "MachineWideLock.h"
 #include "PrivateJackServer.h"
 #include "ShellSession.h"
@@ -15,6 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <regex>
 #include <set>
 #include <thread>
@@ -159,4 +162,98 @@ TEST (Harness, SessionsAtTheSameTimeShareNothingAndLeaveNothing)
         const auto nameLock = MachineWideLock::take (privateJackServerLockName (server), 300.0);
         EXPECT_EQ (jackServerState (server), JackServerState::absent) << server;
     }
+}
+
+namespace
+{
+/** A JACK client of the test's own with one output that plays silence, then a constant level once
+    told to. */
+class LevelSource
+{
+public:
+    static constexpr float level = 0.25f;
+
+    explicit LevelSource (const std::string& server)
+    {
+        jack_status_t status {};
+        client = jack_client_open (("orvanta-source-" + std::to_string (::getpid())).c_str(),
+                                   static_cast<jack_options_t> (JackNoStartServer | JackUseExactName | JackServerName),
+                                   &status, server.c_str());
+        if (client == nullptr)
+            throw std::runtime_error ("no source client on " + server);
+        port = jack_port_register (client, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+        jack_set_process_callback (client, process, this);
+        jack_activate (client);
+    }
+    ~LevelSource() { jack_client_close (client); }
+
+    std::string portName() const { return jack_port_name (port); }
+    void play() { playing = true; }
+    void silence() { playing = false; }
+
+private:
+    static int process (jack_nframes_t frames, void* self)
+    {
+        auto& source = *static_cast<LevelSource*> (self);
+        auto* out = static_cast<float*> (jack_port_get_buffer (source.port, frames));
+        std::fill (out, out + frames, source.playing ? level : 0.0f);
+        return 0;
+    }
+
+    jack_client_t* client = nullptr;
+    jack_port_t* port = nullptr;
+    std::atomic<bool> playing { false };
+};
+
+/** Seconds from the recording's start to its first sample at the source's level; -1 if none. */
+double secondsUntilLevel (const juce::AudioBuffer<float>& recording, double rate)
+{
+    for (int i = 0; i < recording.getNumSamples(); ++i)
+        if (recording.getSample (0, i) == LevelSource::level)
+            return i / rate;
+    return -1.0;
+}
+} // namespace
+
+// A recording holds what was played after its action, however long the action took: a machine
+// slow to carry out the clicks makes a longer recording, not one that ends before the sound.
+TEST (Harness, RecordingsHoldWhatPlaysAfterTheirAction)
+{
+    const auto folder = orvanta::test::createTemporaryFolder ("orvanta-e2e-recording");
+    {
+        PrivateJackServer server (folder);
+        LevelSource source (server.name());
+        constexpr double rate = 44100.0, seconds = 3.0;
+
+        // The recording lasts `seconds`, or two seconds past the action's end when that is later.
+        for (const auto actionSeconds : { 0.5, 4.0 })
+        {
+            SCOPED_TRACE (actionSeconds);
+            source.silence();
+            const auto recording =
+                recordWhile (server.name(), { source.portName() }, seconds,
+                             [&]
+                             {
+                                 std::this_thread::sleep_for (std::chrono::duration<double> (actionSeconds));
+                                 source.play();
+                             });
+
+            // Silence until the action's end, the level from there to the end of the recording.
+            const auto soundAt = secondsUntilLevel (recording, rate);
+            ASSERT_GT (soundAt, 0.0) << "the recording began before the action's end";
+            const auto start = static_cast<int> (soundAt * rate);
+            const auto range = juce::FloatVectorOperations::findMinAndMax (recording.getReadPointer (0, start),
+                                                                           recording.getNumSamples() - start);
+            EXPECT_EQ (range, juce::Range<float> (LevelSource::level, LevelSource::level));
+
+            // The recording's own clock is the server's, so the lengths are measured in it; the
+            // action's end is known to a period (512 frames).
+            const auto length = recording.getNumSamples() / rate;
+            if (actionSeconds + 2.0 < seconds)
+                EXPECT_EQ (recording.getNumSamples(), static_cast<int> (seconds * rate));
+            else
+                EXPECT_NEAR (length - soundAt, 2.0, 0.02);
+        }
+    }
+    folder.deleteRecursively();
 }

@@ -16,9 +16,9 @@ const std::vector<std::string>& programJackClients()
 
 std::string jackClientOfTool (const std::string& tool)
 {
-    static const std::map<std::string, std::string> clients {
-        { "jack_lsp", "lsp" }, { "jack_rec", "jackrec" }, { "jack_bufsize", "jack_bufsize" }, { "jack_wait", "wait" }
-    };
+    static const std::map<std::string, std::string> clients { { "jack_lsp", "lsp" },
+                                                              { "jack_bufsize", "jack_bufsize" },
+                                                              { "jack_wait", "wait" } };
 
     const auto found = clients.find (tool);
     if (found == clients.end())

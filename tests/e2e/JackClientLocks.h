@@ -5,10 +5,11 @@
 // open at the same moment, each on a server of its own, take each other's socket, and one of them
 // fails to open (or, when one closes, it removes the other's socket before that one's server has
 // connected to it). The programs under test all open clients named "Orvanta Trial" and
-// "JuceJackDummy", and JACK's tools have fixed names too ("lsp", "jackrec", "jack_bufsize").
+// "JuceJackDummy", and JACK's tools have fixed names too ("lsp", "jack_bufsize").
 //
 // So a test opens and closes a client of a fixed name only while it holds that name's machine-wide
-// lock; clients that can be named (jack_wait -n) get names that no other test uses instead.
+// lock; clients that can be named (jack_wait -n, the tests' own recorder and sources) get names
+// that no other test uses instead.
 
 #include "MachineWideLock.h"
 
@@ -21,7 +22,7 @@ namespace orvanta::e2e
 /** The JACK clients that the program opens: its device scan and its device. */
 const std::vector<std::string>& programJackClients();
 
-/** The client name under which one of JACK's tools (jack_lsp, jack_rec, jack_bufsize, jack_wait)
+/** The client name under which one of JACK's tools (jack_lsp, jack_bufsize, jack_wait)
     opens; throws for any other program. */
 std::string jackClientOfTool (const std::string& tool);
 

@@ -1,9 +1,8 @@
 #include "ShellSession.h"
 
 #include "JackClientLocks.h"
+#include "JackRecorder.h"
 #include "TemporaryFolder.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -309,41 +308,7 @@ float ShellSession::peakWhilePlayingAPad (const std::string& server)
 juce::AudioBuffer<float> ShellSession::recordWhile (const std::string& server, int seconds,
                                                     const std::function<void()>& action)
 {
-    // The recorder opens and closes its client while it runs.
-    const JackClientLocks recorderClient ({ jackClientOfTool ("jack_rec") });
-    const auto recording = workFolder.getChildFile ("recording.wav");
-    recording.deleteFile();
-
-    std::vector<std::string> args { "jack_rec", "-f", recording.getFullPathName().toStdString(), "-d",
-                                    std::to_string (seconds) };
-    args.insert (args.end(), std::begin (programOutputs), std::end (programOutputs));
-    ChildProcess recorder (args, { { "JACK_DEFAULT_SERVER", server.c_str() } },
-                           workFolder.getChildFile ("jack_rec.log"));
-
-    // The recorder connects its inputs once it runs; the action starts after that.
-    const auto isRecording = [&]
-    {
-        return juce::String (runJackTool ({ "jack_lsp", "--server", server, "-c", programOutputs[0] }))
-            .contains ("jackrec");
-    };
-    if (! waitUntil (stepSeconds, isRecording))
-        throw std::runtime_error ("jack_rec did not connect to the program's outputs on " + server);
-
-    action();
-
-    if (! recorder.waitForExit (seconds + stepSeconds))
-        throw std::runtime_error ("jack_rec did not finish");
-
-    juce::WavAudioFormat wav;
-    const std::unique_ptr<juce::AudioFormatReader> reader (
-        wav.createReaderFor (new juce::FileInputStream (recording), true));
-    if (reader == nullptr || reader->lengthInSamples <= 0)
-        throw std::runtime_error ("jack_rec wrote no recording");
-
-    juce::AudioBuffer<float> samples (static_cast<int> (reader->numChannels),
-                                      static_cast<int> (reader->lengthInSamples));
-    reader->read (&samples, 0, samples.getNumSamples(), 0, true, true);
-    return samples;
+    return e2e::recordWhile (server, { std::begin (programOutputs), std::end (programOutputs) }, seconds, action);
 }
 
 void ShellSession::showPads()
@@ -463,12 +428,6 @@ bool ShellSession::waitUntil (double seconds, const std::function<bool()>& condi
 std::string ShellSession::runTool (const std::vector<std::string>& args) const
 {
     return outputOf (args, { { "DISPLAY", display.c_str() } }, stepSeconds);
-}
-
-std::string ShellSession::runJackTool (const std::vector<std::string>& args) const
-{
-    const JackClientLocks toolClient ({ jackClientOfTool (args.at (0)) });
-    return runTool (args);
 }
 
 std::string ShellSession::findWindow (const std::string& name) const

@@ -102,11 +102,11 @@ public:
 
     /** True when the named JACK server answers (none is started to answer). */
     bool jackServerAnswers (const std::string& server) const;
-    /** Records the program's two outputs on the named JACK server for a few seconds while the
-        first pad is clicked, and returns the loudest sample (0 for silence). */
+    /** Records the program's two outputs on the named JACK server while the first pad is clicked,
+        and returns the loudest sample (0 for silence). */
     float peakWhilePlayingAPad (const std::string& server);
-    /** Records the program's two outputs on the named JACK server for `seconds` while `action`
-        runs (it starts once the recorder is connected), and returns the recording. */
+    /** Records the program's two outputs on the named JACK server while `action` runs (the free
+        recordWhile of JackRecorder.h, which says how long the recording is). */
     juce::AudioBuffer<float> recordWhile (const std::string& server, int seconds, const std::function<void()>& action);
 
     /** Shows the pads page (the PADS switch) and clicks the pad of track 1 to 8. */
@@ -140,8 +140,6 @@ public:
 private:
     void openMenuByClicking (int x, int y, const char* what);
     std::string runTool (const std::vector<std::string>& args) const;
-    /** runTool for one of JACK's tools, holding its client name's lock. */
-    std::string runJackTool (const std::vector<std::string>& args) const;
     /** The program opens and closes its JACK clients only while these locks are held: from its
         start until its window shows, and from a request to quit until it has ended. */
     void holdProgramClients();
