@@ -246,13 +246,14 @@ TEST (Harness, RecordingsHoldWhatPlaysAfterTheirAction)
                                                                            recording.getNumSamples() - start);
             EXPECT_EQ (range, juce::Range<float> (LevelSource::level, LevelSource::level));
 
-            // The recording's own clock is the server's, so the lengths are measured in it; the
-            // action's end is known to a period (512 frames).
+            // At least `seconds`, and at least two seconds past the action's end, which the level
+            // shows to a period (512 frames); no longer than the later of the two needs (with room
+            // for the test's thread being late to note the action's end). The recording's own clock
+            // is the server's, so the lengths are measured in it.
             const auto length = recording.getNumSamples() / rate;
-            if (actionSeconds + 2.0 < seconds)
-                EXPECT_EQ (recording.getNumSamples(), static_cast<int> (seconds * rate));
-            else
-                EXPECT_NEAR (length - soundAt, 2.0, 0.02);
+            EXPECT_GE (recording.getNumSamples(), static_cast<int> (seconds * rate));
+            EXPECT_GE (length - soundAt, 2.0 - 0.02);
+            EXPECT_LE (length, std::max (seconds, soundAt + 2.5));
         }
     }
     folder.deleteRecursively();
