@@ -69,6 +69,20 @@ protected:
     ShellSession session;
 };
 
+/** A program file in `folder` that waits until `gate` exists and then becomes `program` (same
+    process, same name), with the same arguments. */
+std::string programStartingAfter (const juce::File& gate, const char* program, const juce::File& folder)
+{
+    const auto file = folder.getChildFile ("program-after-gate");
+    juce::String text ("#!/bin/sh\n");
+    text << "while [ ! -e '" << gate.getFullPathName() << "' ]; do sleep 0.05; done\n";
+    text << "exec '" << program << "' \"$@\"\n";
+    file.replaceWithText (text, false, false, "\n");
+    if (! file.setExecutePermission (true))
+        throw std::runtime_error ("cannot make " + file.getFullPathName().toStdString() + " executable");
+    return file.getFullPathName().toStdString();
+}
+
 //==================================================================================================
 /** What keeps the script from using the first name it tries. */
 enum class Obstacle
@@ -207,12 +221,21 @@ TEST_F (RunScriptServers, TwoStartedTogetherGetServersOfTheirOwn)
     session.writeSettingsWithState (freshState());
     second.writeSettingsWithState (freshState());
 
+    // The scripts start together and choose their servers at the same time. The second one's
+    // program, though, opens its JACK clients only once the first one's window shows: JACK 2 names
+    // a client's socket after the client alone, so two programs that open theirs in the same
+    // instant, even on different servers, can take each other's socket (JackClientLocks.h).
+    const auto firstProgramOpen = second.folder().getChildFile ("first-program-open");
+    auto otherVariables = second.runScriptVariables();
+    const auto heldBack = programStartingAfter (firstProgramOpen, otherVariables.at ("ORVANTA_APP"), second.folder());
+    otherVariables["ORVANTA_APP"] = heldBack.c_str();
+
     auto starting = std::make_unique<RunScriptStartLocks>();
     ChildProcess first ({ ShellSession::runScript() }, session.runScriptVariables(),
                         session.folder().getChildFile ("script.log"));
-    ChildProcess other ({ ShellSession::runScript() }, second.runScriptVariables(),
-                        second.folder().getChildFile ("script.log"));
+    ChildProcess other ({ ShellSession::runScript() }, otherVariables, second.folder().getChildFile ("script.log"));
     session.waitForMainWindow();
+    ASSERT_TRUE (firstProgramOpen.create());
     second.waitForMainWindow();
     starting.reset();
 
