@@ -175,10 +175,7 @@ public:
 
     explicit LevelSource (const std::string& server)
     {
-        jack_status_t status {};
-        client = jack_client_open (("orvanta-source-" + std::to_string (::getpid())).c_str(),
-                                   static_cast<jack_options_t> (JackNoStartServer | JackUseExactName | JackServerName),
-                                   &status, server.c_str());
+        client = openOwnJackClient ("source", server);
         if (client == nullptr)
             throw std::runtime_error ("no source client on " + server);
         port = jack_port_register (client, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);

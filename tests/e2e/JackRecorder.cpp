@@ -16,30 +16,28 @@ constexpr double settleSeconds = 2.0;
 constexpr double longestActionSeconds = 60.0;
 // Time the server may take on top of the recording's own length before it counts as stopped.
 constexpr double graceSeconds = 15.0;
+} // namespace
 
-std::string uniqueClientName()
+jack_client_t* openOwnJackClient (const std::string& purpose, const std::string& server)
 {
     // The process id keeps the name apart from every other process's; the count, from this
-    // process's earlier recorders, whose clients the server may still be closing.
+    // process's earlier clients, which the server may still be closing.
     static std::atomic<int> count { 0 };
-    return "orvanta-rec-" + std::to_string (getpid()) + "-" + std::to_string (++count);
+    const auto name = "orvanta-" + purpose + "-" + std::to_string (getpid()) + "-" + std::to_string (++count);
+    jack_status_t status {};
+    return jack_client_open (name.c_str(),
+                             static_cast<jack_options_t> (JackNoStartServer | JackUseExactName | JackServerName),
+                             &status, server.c_str());
 }
-} // namespace
 
 JackRecorder::JackRecorder (const std::string& server, const std::vector<std::string>& sources, double maxSeconds)
 {
-    const auto name = uniqueClientName();
-    jack_status_t status {};
-    client = jack_client_open (name.c_str(),
-                               static_cast<jack_options_t> (JackNoStartServer | JackUseExactName | JackServerName),
-                               &status, server.c_str());
+    if (sources.empty())
+        throw std::runtime_error ("the recorder was given nothing to record");
+
+    client = openOwnJackClient ("rec", server);
     if (client == nullptr)
         throw std::runtime_error ("the recorder could not open a client on the JACK server " + server);
-    if (sources.empty())
-    {
-        close();
-        throw std::runtime_error ("the recorder was given nothing to record");
-    }
 
     rate = jack_get_sample_rate (client);
     const auto room = static_cast<size_t> (std::max (1.0, maxSeconds * rate));

@@ -20,6 +20,11 @@
 
 namespace orvanta::e2e
 {
+/** Opens a JACK client of the test's own on the named server (never starting one), under a name
+    no other process uses: "orvanta-<purpose>-<process id>-<count>". nullptr when the server does
+    not answer. */
+jack_client_t* openOwnJackClient (const std::string& purpose, const std::string& server);
+
 class JackRecorder
 {
 public:

@@ -69,17 +69,22 @@ protected:
     ShellSession session;
 };
 
+/** Writes `body` as an executable shell script (LF line ends, as the kernel reads the first line). */
+void writeShellScript (const juce::File& file, const juce::String& body)
+{
+    if (! file.replaceWithText ("#!/bin/sh\n" + body, false, false, "\n") || ! file.setExecutePermission (true))
+        throw std::runtime_error ("cannot write the script " + file.getFullPathName().toStdString());
+}
+
 /** A program file in `folder` that waits until `gate` exists and then becomes `program` (same
     process, same name), with the same arguments. */
 std::string programStartingAfter (const juce::File& gate, const char* program, const juce::File& folder)
 {
     const auto file = folder.getChildFile ("program-after-gate");
-    juce::String text ("#!/bin/sh\n");
-    text << "while [ ! -e '" << gate.getFullPathName() << "' ]; do sleep 0.05; done\n";
-    text << "exec '" << program << "' \"$@\"\n";
-    file.replaceWithText (text, false, false, "\n");
-    if (! file.setExecutePermission (true))
-        throw std::runtime_error ("cannot make " + file.getFullPathName().toStdString() + " executable");
+    juce::String body;
+    body << "while [ ! -e '" << gate.getFullPathName() << "' ]; do sleep 0.05; done\n";
+    body << "exec '" << program << "' \"$@\"\n";
+    writeShellScript (file, body);
     return file.getFullPathName().toStdString();
 }
 
@@ -128,17 +133,12 @@ protected:
 
         const auto bin = session.folder().getChildFile ("refusing-bin");
         bin.createDirectory();
-        const auto jackd = bin.getChildFile ("jackd");
-        jackd.replaceWithText ("#!/bin/sh\n"
-                               "for a; do\n"
-                               "  if [ \"$a\" = '" +
-                                   juce::String (name) +
-                                   "' ]; then echo \"\\`$a' server already active\" >&2; exit 255; fi\n"
-                                   "done\n"
-                                   "exec '" +
-                                   real.getFullPathName() + "' \"$@\"\n",
-                               false, false, "\n");
-        jackd.setExecutePermission (true);
+        juce::String body;
+        body << "for a; do\n";
+        body << "  if [ \"$a\" = '" << name << "' ]; then echo \"\\`$a' server already active\" >&2; exit 255; fi\n";
+        body << "done\n";
+        body << "exec '" << real.getFullPathName() << "' \"$@\"\n";
+        writeShellScript (bin.getChildFile ("jackd"), body);
         return bin;
     }
 };
